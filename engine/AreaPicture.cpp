@@ -49,9 +49,12 @@ bool SaveAreaPicture(fz_context* ctx, fz_rect area, const std::string& path, boo
     fz_var(pixmap);
     fz_var(device);
     fz_var(saved);
+    const float thinnest = fz_graphics_min_line_width(ctx);
     fz_try(ctx)
     {
         pixmap = NewAreaPicture(ctx, area, ctm);
+        // The draw device takes the thinnest line when it is made.
+        fz_set_graphics_min_line_width(ctx, kThinnestLinePoints * fz_matrix_expansion(ctm));
         device = fz_new_draw_device(ctx, fz_identity, pixmap);
         draw(device, ctm);
         fz_close_device(ctx, device);
@@ -62,6 +65,7 @@ bool SaveAreaPicture(fz_context* ctx, fz_rect area, const std::string& path, boo
     }
     fz_always(ctx)
     {
+        fz_set_graphics_min_line_width(ctx, thinnest);
         fz_drop_device(ctx, device);
         fz_drop_pixmap(ctx, pixmap);
     }

@@ -18,6 +18,7 @@ class IPD_Page;
 // draws, and figures under a point both ways; at most maxDrawings, the largest. Returns 0,
 // PD_ERROR when the content cannot be read, or PD_OVER_BOUND when reading it went over the page
 // work bound (PDSDK_SetWorkBounds).
-// turns: as PDSDK_SavePagePictures's.
+// turns: as PDSDK_SavePagePictures's. asDrawings: each figure is written as an SVG drawing of its
+// paths instead (pathStem + n + ".svg"), for a browser, which draws its lines sharp at any zoom.
 int PDSDK_SavePageDrawings(IPD_Page* page, const std::string& pathStem, int maxDrawings,
-                           std::vector<PD_PagePicture>& drawings, int turns = 0);
+                           std::vector<PD_PagePicture>& drawings, int turns = 0, bool asDrawings = false);

@@ -17,6 +17,8 @@ struct PD_ShownLine {
 
 // The lines that the page's text fields and choice lists show, as their appearances draw them
 // (hidden fields and fields that do not show on screen left out), field by field in the order of
-// the page's fields, each field's lines from the top. Returns 0, or PD_ERROR when the page cannot
+// the page's fields, each field's lines from the top. Where the form asks readers to make its
+// appearances (/NeedAppearances) and a field's appearance shows no text, its value's lines, set
+// in the field as readers set them. Returns 0, or PD_ERROR when the page cannot
 // be read (lines stays empty).
 int PDSDK_PageFieldTexts(IPD_Page* page, std::vector<PD_ShownLine>& lines);

@@ -263,13 +263,15 @@ std::vector<FigurePart> Parted(const std::vector<Figure>& figures, const Paintin
 
 // Draws the paths of the figure's area into a PNG with transparency; false when it could not. A
 // part draws only its own paths: the content is run over the whole page, as it was counted.
-bool SaveFigure(fz_context* ctx, fz_display_list* list, const FigurePart& part, fz_rect bounds, int turns,
+bool SaveFigure(fz_context* ctx, fz_display_list* list, const FigurePart& part, fz_rect bounds, int turns, bool drawing,
                 const std::string& path, fz_cookie* cookie)
 {
     PaintPick pick;
     pick.firstPath = part.whole ? -1 : part.first;
     pick.lastPath = part.last;
-    return SavePaintedArea(ctx, list, part.box, part.whole ? part.box : bounds, pick, path, cookie, turns);
+    const fz_rect run = part.whole ? part.box : bounds;
+    return drawing ? SavePaintedDrawing(ctx, list, part.box, run, pick, path, cookie, turns)
+                   : SavePaintedArea(ctx, list, part.box, run, pick, path, cookie, turns);
 }
 
 // The figures of some size, at most most of them: the largest, in their order.
@@ -304,7 +306,7 @@ FloatRect FigureRect(const fz_rect& rect)
 }  // namespace orvend::engine
 
 int PDSDK_SavePageDrawings(IPD_Page* page, const std::string& pathStem, int maxDrawings,
-                           std::vector<PD_PagePicture>& drawings, int turns)
+                           std::vector<PD_PagePicture>& drawings, int turns, bool asDrawings)
 {
     using namespace orvend::engine;
     drawings.clear();
@@ -319,8 +321,8 @@ int PDSDK_SavePageDrawings(IPD_Page* page, const std::string& pathStem, int maxD
         for (const FigurePart& figure : figures) {
             if (work.OverBound())
                 break;
-            const std::string name = pathStem + std::to_string(drawings.size() + 1) + ".png";
-            if (!SaveFigure(ctx, list, figure, bounds, turns, name, work.Cookie()))
+            const std::string name = pathStem + std::to_string(drawings.size() + 1) + (asDrawings ? ".svg" : ".png");
+            if (!SaveFigure(ctx, list, figure, bounds, turns, asDrawings, name, work.Cookie()))
                 continue;
             const FloatRect placed = FigureRect(fz_transform_rect(figure.box, toPage));
             drawings.push_back({name, placed, placed, figure.first});

@@ -2,6 +2,8 @@
 
 #include "engine/AreaPicture.h"
 
+#include <cstdio>
+
 namespace orvend::engine {
 namespace {
 
@@ -13,6 +15,7 @@ struct PickedPaint {
     int inMask;
     int painted;  // paths, shadings and pictures painted so far
     PaintPick pick;
+    float thinnest;  // the thinnest line passed on, in the device's units; 0: as the page draws it
 };
 
 fz_device* PickedOut(fz_device* device)
@@ -46,6 +49,28 @@ bool PassPickedPicture(fz_device* device)
     return paths->painted++ == paths->pick.picture;
 }
 
+// Strokes the path, a line thinner than the thinnest as wide as that: readers draw a hairline a
+// pixel wide.
+void StrokeAtLeastThinnest(fz_context* ctx, PickedPaint* device, const fz_path* path, const fz_stroke_state* stroke,
+                           fz_matrix ctm, fz_colorspace* space, const float* colour, float alpha, fz_color_params params)
+{
+    const float expansion = fz_matrix_expansion(ctm);
+    if (device->thinnest <= 0 || expansion <= 0 || stroke->linewidth * expansion >= device->thinnest) {
+        fz_stroke_path(ctx, device->out, path, stroke, ctm, space, colour, alpha, params);
+        return;
+    }
+    fz_stroke_state* wider = fz_clone_stroke_state(ctx, const_cast<fz_stroke_state*>(stroke));
+    fz_try(ctx)
+    {
+        wider->linewidth = device->thinnest / expansion;
+        fz_stroke_path(ctx, device->out, path, wider, ctm, space, colour, alpha, params);
+    }
+    fz_always(ctx)
+        fz_drop_stroke_state(ctx, wider);
+    fz_catch(ctx)
+        fz_rethrow(ctx);
+}
+
 void InstallPicked(PickedPaint* device)
 {
     fz_device& d = device->super;
@@ -58,7 +83,7 @@ void InstallPicked(PickedPaint* device)
                        fz_colorspace* cs, const float* col, float a,
                        fz_color_params cp) {
         if (PassPickedPath(self))
-            fz_stroke_path(c, PickedOut(self), p, s, m, cs, col, a, cp);
+            StrokeAtLeastThinnest(c, reinterpret_cast<PickedPaint*>(self), p, s, m, cs, col, a, cp);
     };
     d.clip_path = [](fz_context* c, fz_device* self, const fz_path* p, int eo, fz_matrix m, fz_rect r) {
         fz_clip_path(c, PickedOut(self), p, eo, m, r);
@@ -118,32 +143,75 @@ void InstallPicked(PickedPaint* device)
     d.end_tile = [](fz_context* c, fz_device* self) { fz_end_tile(c, PickedOut(self)); };
 }
 
+// Runs the list through a filter of what pick picks onto out; throws MuPDF errors.
+void RunPicked(fz_context* ctx, fz_display_list* list, fz_device* out, fz_matrix ctm, fz_rect run, const PaintPick& pick,
+               float thinnest, fz_cookie* cookie)
+{
+    PickedPaint* filter = fz_new_derived_device(ctx, PickedPaint);
+    fz_try(ctx)
+    {
+        filter->out = out;
+        filter->inMask = 0;
+        filter->painted = 0;
+        filter->pick = pick;
+        filter->thinnest = thinnest;
+        InstallPicked(filter);
+        fz_run_display_list(ctx, list, &filter->super, ctm, fz_transform_rect(run, ctm), cookie);
+        fz_close_device(ctx, &filter->super);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_device(ctx, &filter->super);
+    }
+    fz_catch(ctx)
+    {
+        fz_rethrow(ctx);
+    }
+}
+
 }  // namespace
 
 bool SavePaintedArea(fz_context* ctx, fz_display_list* list, fz_rect area, fz_rect run, const PaintPick& pick,
                      const std::string& path, fz_cookie* cookie, int turns)
 {
     return SaveAreaPicture(ctx, area, path, false, [&](fz_device* draw, fz_matrix ctm) {
-        PickedPaint* filter = fz_new_derived_device(ctx, PickedPaint);
-        fz_try(ctx)
-        {
-            filter->out = draw;
-            filter->inMask = 0;
-            filter->painted = 0;
-            filter->pick = pick;
-            InstallPicked(filter);
-            fz_run_display_list(ctx, list, &filter->super, ctm, fz_transform_rect(run, ctm), cookie);
-            fz_close_device(ctx, &filter->super);
-        }
-        fz_always(ctx)
-        {
-            fz_drop_device(ctx, &filter->super);
-        }
-        fz_catch(ctx)
-        {
-            fz_rethrow(ctx);
-        }
+        RunPicked(ctx, list, draw, ctm, run, pick, 0, cookie);
     }, turns);
+}
+
+bool SavePaintedDrawing(fz_context* ctx, fz_display_list* list, fz_rect area, fz_rect run, const PaintPick& pick,
+                        const std::string& path, fz_cookie* cookie, int turns)
+{
+    const fz_matrix turn = fz_rotate(90.0f * static_cast<float>(((turns % 4) + 4) % 4));
+    const fz_rect turned = fz_transform_rect(area, turn);
+    const fz_matrix ctm = fz_concat(turn, fz_translate(-turned.x0, -turned.y0));
+    fz_output* out = nullptr;
+    fz_device* svg = nullptr;
+    bool saved = false;
+    fz_var(out);
+    fz_var(svg);
+    fz_var(saved);
+    fz_try(ctx)
+    {
+        out = fz_new_output_with_path(ctx, path.c_str(), 0);
+        svg = fz_new_svg_device(ctx, out, turned.x1 - turned.x0, turned.y1 - turned.y0, FZ_SVG_TEXT_AS_PATH, 1);
+        RunPicked(ctx, list, svg, ctm, run, pick, kThinnestLinePoints, cookie);
+        fz_close_device(ctx, svg);
+        fz_close_output(ctx, out);
+        saved = true;
+    }
+    fz_always(ctx)
+    {
+        fz_drop_device(ctx, svg);
+        fz_drop_output(ctx, out);
+    }
+    fz_catch(ctx)
+    {
+        saved = false;
+    }
+    if (!saved)
+        std::remove(path.c_str());
+    return saved;
 }
 
 }  // namespace orvend::engine

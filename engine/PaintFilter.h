@@ -25,4 +25,11 @@ struct PaintPick {
 bool SavePaintedArea(fz_context* ctx, fz_display_list* list, fz_rect area, fz_rect run, const PaintPick& pick,
                      const std::string& path, fz_cookie* cookie, int turns = 0);
 
+// The same as a drawing (SVG) of the area in points, its paths kept as paths: a browser draws its
+// lines and edges sharp at any zoom and prints them as lines, where a picture's are blurred and
+// fade when it is shown smaller. A line thinner than a screen's pixel (0.75 point) is drawn that
+// wide, as readers draw hairlines. False, and no file, when it could not.
+bool SavePaintedDrawing(fz_context* ctx, fz_display_list* list, fz_rect area, fz_rect run, const PaintPick& pick,
+                        const std::string& path, fz_cookie* cookie, int turns = 0);
+
 }  // namespace orvend::engine

@@ -154,8 +154,8 @@ void Write(std::ostream& out, const HtmlWriter::Picture& picture, int depth) {
         << (Enlarged(picture, wholeWidth) ? "image-rendering:pixelated;" : "") << Box(-picture.crop[0] * wholeWidth, -picture.crop[1] * wholeHeight, wholeWidth, wholeHeight) << "\"></div>\n";
 }
 
-// Adds a picture file, read when the package is closed; stored as it is (JPEG and PNG are
-// compressed already).
+// Adds a picture file, read when the package is closed; a JPEG or PNG stored as it is (they are
+// compressed already), a drawing (SVG, text) compressed.
 bool AddPicture(zip_t* package, const std::string& path) {
     zip_source_t* source = zip_source_file(package, path.c_str(), 0, -1);
     if (!source) return false;
@@ -164,7 +164,8 @@ bool AddPicture(zip_t* package, const std::string& path) {
         zip_source_free(source);
         return false;
     }
-    return zip_set_file_compression(package, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) == 0;
+    const bool drawing = path.size() > 4 && path.compare(path.size() - 4, 4, ".svg") == 0;
+    return drawing || zip_set_file_compression(package, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) == 0;
 }
 
 // The depth of each picture behind the text of the page (by item): in order of their layers, the

@@ -34,7 +34,7 @@ public:
         std::vector<float> columnGaps;  // the room between a column's text and the next column
         std::vector<std::vector<Cell>> rows;  // every row as many cells as the table has columns
     };
-    // A picture file (JPEG or PNG) drawn over the box, of which the shares crop (left, top, right,
+    // A picture file (JPEG, PNG or an SVG drawing) drawn over the box, of which the shares crop (left, top, right,
     // bottom) are cut off; a figure behind the text. Pictures behind the text lie one over another
     // by layer, the larger over the smaller, whatever their place in reading order.
     struct Picture {

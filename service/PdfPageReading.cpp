@@ -410,9 +410,10 @@ int TurnOfText(IPD_LogicalStructAnalyser* analyser, int rotation) {
 // them: a picture on a figure stays in front of it, a chart's bars in front of its background
 // picture. The figures lie behind the text at their places (a rule under each heading set in the
 // flow pushed a page onto a second one).
-std::vector<WordPageLayout::Piece> Pictures(IPD_Page* page, const IPD_Matrix* view, int turns, const std::string& stem) {
+std::vector<WordPageLayout::Piece> Pictures(IPD_Page* page, const IPD_Matrix* view, int turns, const std::string& stem,
+                                            bool figuresAsDrawings) {
     std::vector<PD_PagePicture> drawings, pictures;
-    PDSDK_SavePageDrawings(page, stem + "drawing", kMostDrawings, drawings, turns);
+    PDSDK_SavePageDrawings(page, stem + "drawing", kMostDrawings, drawings, turns, figuresAsDrawings);
     PDSDK_SavePagePictures(page, stem, kMostPictures, pictures, turns);
     std::vector<WordPageLayout::Piece> pieces = ShownPictures(drawings, view, true), shown = ShownPictures(pictures, view, false);
     pieces.insert(pieces.end(), std::make_move_iterator(shown.begin()), std::make_move_iterator(shown.end()));
@@ -523,7 +524,8 @@ EngineRef<IPD_Document> OpenDocument(const std::string& input, std::string& erro
     return EngineRef<IPD_Document>();
 }
 
-PageRead ReadPage(IPD_Page* page, int index, const std::string& folder, bool keepHidden, bool uprightText) {
+PageRead ReadPage(IPD_Page* page, int index, const std::string& folder, bool keepHidden, bool uprightText,
+                  bool figuresAsDrawings) {
     PageRead read;
     EngineRef<IPD_LogicalStructAnalyser> analyser(PDSDK_CreateLogicalStructAnalyser());
     const bool analysed = page && analyser && analyser->Analyse(page) == 0;
@@ -540,7 +542,8 @@ PageRead ReadPage(IPD_Page* page, int index, const std::string& folder, bool kee
                 read.text.push_back(std::move(piece));
         }
     }
-    if (view) read.pictures = Pictures(page, view.get(), turns, folder + "/page" + std::to_string(index + 1) + "-");
+    if (view)
+        read.pictures = Pictures(page, view.get(), turns, folder + "/page" + std::to_string(index + 1) + "-", figuresAsDrawings);
     if (view) read.fields = FieldLines(page, view.get());
     return read;
 }

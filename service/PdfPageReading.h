@@ -37,8 +37,10 @@ EngineRef<IPD_Document> OpenDocument(const std::string& input, std::string& erro
 // page does not show is left out, or kept in runs marked hidden (a scan's recognised text, which
 // a reader finds and copies though it shows the scan). uprightText: a page whose text is mostly set
 // sideways (a wide table printed turned on a tall page) is read turned so that its text is upright,
-// its size, places and pictures turned with it.
-PageRead ReadPage(IPD_Page* page, int index, const std::string& folder, bool keepHidden = false, bool uprightText = false);
+// its size, places and pictures turned with it. figuresAsDrawings: the figures drawn with paths are
+// written as SVG drawings (for a browser), not as pictures.
+PageRead ReadPage(IPD_Page* page, int index, const std::string& folder, bool keepHidden = false, bool uprightText = false,
+                  bool figuresAsDrawings = false);
 
 // Puts each piece (a picture, a form field's line) among the text pieces where it is read: before
 // the first piece below its top edge that stands over or under it, else before the first piece

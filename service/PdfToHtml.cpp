@@ -25,8 +25,9 @@ int Run(const std::string& input, const std::string& output, const std::function
     for (int i = 0; i < count; ++i) {
         EngineRef<IPD_Page> page(document->GetPage(i));
         // A scan's recognised text stays, unseen over the scan, so that the page is found and
-        // copied as the PDF is.
-        pages.push_back(PdfPageReading::ReadPage(page.get(), i, work.Path(), true));
+        // copied as the PDF is. Figures are drawings a browser draws sharp: as pictures, a box's
+        // thin edges faded when the browser showed them smaller.
+        pages.push_back(PdfPageReading::ReadPage(page.get(), i, work.Path(), true, false, true));
         PdfPageReading::PageRead& read = pages.back();
         // A page whose text is mostly glyphs without Unicode keeps none: the scraps of it that
         // have Unicode would only cover the page's pictures.

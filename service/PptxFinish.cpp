@@ -276,14 +276,27 @@ std::vector<SetChar> SetChars(IPD_Page* page, const IPD_Matrix* view) {
     return chars;
 }
 
-// Whether the box's text is the page's invisible text: most characters the page sets within it
-// are set invisibly (a scan's recognised text over its picture, a footer written unshown). The
-// import draws such text visibly, over what the page shows there.
-bool SetInvisibly(const ShownPage::Box& box, const std::vector<SetChar>& chars) {
+// The size of the largest letters of the box's text, in points; 0 when its runs name none.
+double LargestTextSize(pugi::xml_node text) {
+    double largest = 0;
+    for (pugi::xpath_node found : text.select_nodes(".//a:r/a:rPr[@sz]"))
+        largest = std::max(largest, found.node().attribute("sz").as_double() / 100);
+    return largest;
+}
+
+// Whether the box's text is the page's invisible text: most characters the page sets within it,
+// in about the size of its letters, are set invisibly (a scan's recognised text over its picture,
+// a footer written unshown). The import draws such text visibly, over what the page shows there.
+// Letters of another size are another text the box only spans: a line of invisible letters 120
+// points high reaches over a table's rows, whose visible figures outnumbered it.
+bool SetInvisibly(const ShownPage::Box& box, double size, const std::vector<SetChar>& chars) {
+    const double kOtherSize = 2;
     int invisible = 0, visible = 0;
     for (const SetChar& set : chars) {
         const float x = (set.box.left + set.box.right) / 2, y = (set.box.top + set.box.bottom) / 2;
         if (x < box.left || x > box.right || y < box.top || y > box.bottom) continue;
+        const double height = set.box.bottom - set.box.top;
+        if (size > 0 && (height * kOtherSize < size || height > size * kOtherSize)) continue;
         ++(set.invisible ? invisible : visible);
     }
     return invisible > visible;
@@ -296,8 +309,9 @@ int RemoveInvisibleText(pugi::xml_document& slide, const std::vector<SetChar>& c
     int removed = 0;
     for (pugi::xpath_node found : slide.select_nodes("//p:sp[p:txBody]")) {
         pugi::xml_node shape = found.node();
-        if (!shape.child("p:txBody").child("a:p").child("a:r") ||
-            !SetInvisibly(BoxOf(shape.child("p:spPr").child("a:xfrm")), chars))
+        const pugi::xml_node text = shape.child("p:txBody");
+        if (!text.child("a:p").child("a:r") ||
+            !SetInvisibly(BoxOf(shape.child("p:spPr").child("a:xfrm")), LargestTextSize(text), chars))
             continue;
         shape.parent().remove_child(shape);
         ++removed;

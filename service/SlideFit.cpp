@@ -21,15 +21,20 @@ void SetPoint(pugi::xml_node frame, const char* name, const char* x, const char*
     node.append_attribute(y) = yValue;
 }
 
-// The text's sizes and spacing scaled as the group scales its shapes: a group scales the place
-// and size of what it holds, not the size of the letters in it.
-void ScaleText(pugi::xml_node group, double scale) {
+// The text's sizes and spacing and the lines' widths scaled as the group scales its shapes: a
+// group scales the place and size of what it holds, not the size of the letters in it nor the
+// width its lines are drawn in (a table's rules and a chart's strokes stood out thicker).
+void ScaleTextAndLines(pugi::xml_node group, double scale) {
     for (pugi::xpath_node found : group.select_nodes(".//a:rPr | .//a:endParaRPr | .//a:defRPr")) {
         pugi::xml_node props = found.node();
         if (pugi::xml_attribute size = props.attribute("sz"))
             size = std::max(100, static_cast<int>(std::floor(size.as_double() * scale)));
         if (pugi::xml_attribute spacing = props.attribute("spc"))
             spacing = static_cast<int>(std::lround(spacing.as_double() * scale));
+    }
+    for (pugi::xpath_node found : group.select_nodes(".//a:ln[@w]")) {
+        pugi::xml_attribute width = found.node().attribute("w");
+        width = std::llround(width.as_double() * scale);
     }
     for (pugi::xpath_node found : group.select_nodes(".//a:bodyPr"))
         for (const char* inset : {"lIns", "tIns", "rIns", "bIns"})
@@ -78,7 +83,7 @@ bool FitPage(pugi::xml_document& slide, Size pageSize, Size deckSize) {
     SetPoint(frame, "a:chOff", "x", "y", 0, 0);
     SetPoint(frame, "a:chExt", "cx", "cy", Emu(pageSize.width), Emu(pageSize.height));
     for (pugi::xml_node shape : shapes) group.append_move(shape);
-    ScaleText(group, scale);
+    ScaleTextAndLines(group, scale);
     return true;
 }
 

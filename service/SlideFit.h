@@ -2,7 +2,8 @@
 // A presentation has one slide size, and an office suite's PDF import makes it the first page's:
 // a later page of another size or orientation is placed at its own size on it, and what lies
 // beyond the slide's edge is cut off. Such a slide's shapes are set in one group that shows the
-// whole page, scaled to fit the slide and centred, its text still text, set smaller by as much.
+// whole page, scaled to fit the slide and centred, its text still text, set smaller by as much,
+// and its lines drawn thinner by as much.
 #include <pugixml.hpp>
 
 namespace SlideFit {

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <map>
 #include <regex>
 #include <string>
@@ -399,6 +401,83 @@ TEST(ServiceConvert, PdfToHtmlLaysOutATurnedPageAsItIsShown) {
             EXPECT_NEAR(top, 60.0 * static_cast<double>(i + 1) + 40 - 14, 8) << words[i] << "\n" << html;
         }
         if (HaveChromium()) ExpectShownAsPoppler(folder, pdf);
+    }
+}
+
+// A real form (tests/data/forms/libreoffice-form.pdf) written by a program that leaves drawing its
+// fields to readers: /NeedAppearances, and appearances that draw nothing. Readers show the values
+// in their fields; HTML and Text left out the first name "Alice" and the second field's "Bob".
+TEST(ServiceConvert, PdfToHtmlAndTextShowTheValuesOfAFormThatLeavesItsFieldsToReaders) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string folder = MakeScratchDir("pdf-to-html-form-values");
+    const std::string pdf = ReadAll(ORVEND_TEST_DATA_DIR "/forms/libreoffice-form.pdf");
+    const std::string html = ConvertedPage(service, folder, pdf);
+    ASSERT_FALSE(html.empty());
+    std::string why;
+    EXPECT_TRUE(InOrder(TextOf(html), {"Alice", "Bob"}, why)) << why;
+    // In the first name's field (its rectangle 710.4 to 718.1 points up a page 841.9 high).
+    EXPECT_NEAR(TopOf(html, "Alice"), 841.9 - 718.1, 4) << html;
+    const std::string text = Converted(service, "form.pdf", pdf, "pdf-to-text");
+    for (const char* value : {"First Name", "Alice", "Bob"}) EXPECT_NE(text.find(value), std::string::npos) << value << "\n" << text;
+}
+
+// The rows (or columns) between from and to, along the line at across, where the page is dark:
+// a line drawn across it.
+std::vector<int> DarkLines(const Pixels& page, bool rows, int across, int from, int to) {
+    std::vector<int> found;
+    for (int at = from; at <= to; ++at)
+        if (Dark(rows ? page.At(across, at) : page.At(at, across))) found.push_back(at);
+    return found;
+}
+
+// The same real form draws its fields' boxes as 0.1-point hairlines, which readers draw a pixel
+// wide and dark. In a browser they showed as faint grey traces (their darkest pixel about 210 of
+// 255): the figure's picture drew them to their width and the browser shrank it. Each edge of the
+// nationality box shows dark where Poppler draws it.
+TEST(ServiceConvert, PdfToHtmlShowsAFormsHairlineBoxesAsReadersDo) {
+    if (!HaveChromium()) GTEST_SKIP() << "Chromium is not installed (Debian package chromium): the page is not shown";
+    Pixels shown, source;
+    ASSERT_NO_FATAL_FAILURE(ShowBesideSource(ReadAll(ORVEND_TEST_DATA_DIR "/forms/libreoffice-form.pdf"),
+                                             "pdf-to-html-form-boxes", shown, source));
+    // Points as pixels at 96 dpi; the box spans 57 to 227 points across and 236 to 259 down.
+    auto pixel = [](double points) { return static_cast<int>(points * 96 / 72); };
+    const struct {
+        bool rows;
+        int across, from, to;
+    } cuts[] = {{true, pixel(140), pixel(226), pixel(270)}, {false, pixel(247), pixel(45), pixel(240)}};
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.rows ? "down the box" : "across the box");
+        const std::vector<int> edges = DarkLines(source, cut.rows, cut.across, cut.from, cut.to);
+        ASSERT_EQ(edges.size(), 2u) << "Poppler draws the box's two edges";
+        const std::vector<int> drawn = DarkLines(shown, cut.rows, cut.across, cut.from, cut.to);
+        for (int edge : edges)
+            EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](int at) { return std::abs(at - edge) <= 2; }))
+                << "no dark edge near " << edge;
+    }
+}
+
+// A real page (tests/data/pages/pdfjs_wikipedia.pdf, a Wikipedia article printed by a browser)
+// draws its sidebar's box with edges 0.75 point wide in grey. In a browser each edge shows where
+// and as dark as Poppler draws it: drawn as pictures and shrunk by the browser, they were a paler
+// grey smeared over two pixels.
+TEST(ServiceConvert, PdfToHtmlShowsASidebarsThinEdgesAsSharpAsThePage) {
+    if (!HaveChromium()) GTEST_SKIP() << "Chromium is not installed (Debian package chromium): the page is not shown";
+    Pixels shown, source;
+    ASSERT_NO_FATAL_FAILURE(ShowBesideSource(ReadAll(ORVEND_TEST_DATA_DIR "/pages/pdfjs_wikipedia.pdf"), "pdf-to-html-sidebar",
+                                             shown, source));
+    auto grey = [](const unsigned char* p) { return p[0] < 190 && p[1] < 190 && p[2] < 190; };
+    // Rows through the sidebar's picture and between two rows of its table (at 96 dpi), right of
+    // the article's text.
+    for (int row : {300, 547}) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        int edges = 0;
+        for (int x = 522; x < std::min(source.width, shown.width); ++x) {
+            if (!grey(source.At(x, row))) continue;
+            ++edges;
+            EXPECT_TRUE(grey(shown.At(x, row))) << "the edge at " << x << " is paler than the page's";
+        }
+        EXPECT_EQ(edges, 2) << "Poppler draws the box's two edges";
     }
 }
 

@@ -300,11 +300,29 @@ TEST(ServiceConvert, PdfToPowerPointLeavesInvisibleTextUndrawn) {
     EXPECT_TRUE(middle[0] < 230 && middle[0] > 100) << "the scan is missing";
 }
 
+// A real page (tests/data/tables/us-032.pdf) writes a line of letters 120 points high without
+// showing it, reaching over its table from the left margin far beyond the page's right edge. It
+// is not drawn on the slide, and the table's words still are (the line's box spans more of the
+// table's visible words than of its own, and it stayed).
+TEST(ServiceConvert, PdfToPowerPointLeavesALargeInvisibleLineOverATableUndrawn) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string folder = MakeScratchDir("pdf-to-ppt-hidden-line");
+    const std::string printed = PrintedSlides(service, folder, "us-032", ReadAll(ORVEND_TEST_DATA_DIR "/tables/us-032.pdf"));
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "pdftotext -layout '" + printed + "' shown.txt"), 0);
+    const std::string shown = ReadAll(folder + "/shown.txt");
+    EXPECT_EQ(shown.find("yxwv"), std::string::npos) << shown;
+    std::string why;
+    EXPECT_TRUE(InOrder(shown, {"Table 1-1: Sources of Air Toxics", "Stationary", "Utilities, refineries", "On-road"}, why))
+        << why << "\n" << shown;
+}
+
 // A page of a deck whose first page is portrait shows all of itself, scaled to fit the slide and
 // centred: a landscape page, a portrait page turned a quarter, and a landscape page showing its
 // right part only, all with a media box shown 792 x 612 (the deck took the first page's size,
 // and they were cut off on the right; the import places a page by its media box, the cropped
-// one too).
+// one too). The landscape page's lines are drawn thinner as it is scaled.
 TEST(ServiceConvert, PdfToPowerPointFitsAPageOfAnotherSizeOnItsSlide) {
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
@@ -314,7 +332,7 @@ TEST(ServiceConvert, PdfToPowerPointFitsAPageOfAnotherSizeOnItsSlide) {
     const std::string words = "BT /F1 24 Tf 560 528 Td (Rightmost words) Tj ET\n";
     const std::string pdf = SizedPagesPdf(
         {{{612, 792}, "0 0 1 rg 572 20 20 20 re f BT /F1 24 Tf 72 700 Td (Portrait) Tj ET\n"},
-         {{792, 612}, "0 0 1 rg 752 20 20 20 re f 0 g " + words},
+         {{792, 612}, "0 0 1 rg 752 20 20 20 re f 0 1 0 RG 20 w 300 100 m 300 300 l S 0 g " + words},
          {{612, 792}, "0 0 1 rg 572 752 20 20 re f 0 g BT /F1 24 Tf 0 1 -1 0 84 560 Tm (Rightmost words) Tj ET\n", "/Rotate 90"},
          {{792, 612}, "0 0 1 rg 752 20 20 20 re f 0 g " + words, "/CropBox [100 0 792 612]"}});
     const std::string printed = PrintedSlides(service, folder, "sizes", pdf);
@@ -337,6 +355,12 @@ TEST(ServiceConvert, PdfToPowerPointFitsAPageOfAnotherSizeOnItsSlide) {
         EXPECT_NEAR(mark[2], 772 * scale, 3);
         EXPECT_NEAR(mark[1], top + 572 * scale, 3);
         EXPECT_NEAR(mark[3], top + 592 * scale, 3);
+        if (number == 2) {
+            // A line 20 points wide is drawn thinner by as much as the page is scaled (it kept its width).
+            const std::array<int, 4> line = BoxOf(slide, Green);
+            ASSERT_GE(line[0], 0) << "the line is not drawn";
+            EXPECT_NEAR(line[2] - line[0] + 1, 20 * scale, 2) << "the line's width";
+        }
         const std::vector<PrintedWord> shown = PrintedWords(folder, printed, number);
         const PrintedWord* first = WordNamed(shown, "Rightmost");
         const PrintedWord* last = WordNamed(shown, "words");
