@@ -36,6 +36,17 @@ bool Vertical(const TableLayout::Rule& rule) {
     return thick <= kRuleThickness && length >= 6.0f && length > 3 * thick;
 }
 
+// Marks in `busy` each run of `more` that touches no bin already marked.
+void AddFreeRuns(std::vector<char>& busy, const std::vector<char>& more) {
+    for (size_t b = 0; b < busy.size();) {
+        size_t end = b;
+        while (end < busy.size() && more[end]) ++end;
+        const auto from = busy.begin() + static_cast<std::ptrdiff_t>(b), to = busy.begin() + static_cast<std::ptrdiff_t>(end);
+        if (end > b && std::none_of(from, to, [](char c) { return c != 0; })) std::fill(from, to, 1);
+        b = end + 1;
+    }
+}
+
 size_t Filled(const std::vector<std::string>& cells) {
     return static_cast<size_t>(std::count_if(cells.begin(), cells.end(), [](const std::string& c) { return !c.empty(); }));
 }
@@ -144,9 +155,11 @@ void TableLayout::AddSideways(const Piece* piece, std::vector<Row>& rows) {
     rows.push_back(Row{{piece}, piece->top, piece->bottom, (piece->top + piece->bottom) / 2});
 }
 
-// Rows that share columns: a row of several pieces starts a new block when one of its pieces
-// reaches over a gap that the block's rows of several pieces all leave open (prose in columns
-// above a table, a table above another). Only ranges that two rows or more fill count: a heading
+// Rows that share columns: a row of several pieces starts a new block when one of its upright
+// pieces reaches over a gap that the block's rows of several pieces all leave open (prose in
+// columns above a table, a table above another). A line set sideways is as wide as its line is
+// high: standing between two columns ("then every 30 mins" in a timetable's arrow), it parted a
+// timetable whose rows grow longer midway into two blocks, each with its columns from A. Only ranges that two rows or more fill count: a heading
 // centred over its column and the first entry under it, set flush left, leave a gap that the
 // column's longer entries fill.
 std::vector<std::vector<const TableLayout::Row*>> TableLayout::Blocks(const std::vector<Row>& rows) {
@@ -156,7 +169,7 @@ std::vector<std::vector<const TableLayout::Row*>> TableLayout::Blocks(const std:
     for (const Row& row : rows) {
         if (row.pieces.size() >= 2) {
             bool bridges = tableRows >= 2 && std::any_of(row.pieces.begin(), row.pieces.end(), [&filled](const Piece* piece) {
-                return std::count_if(filled.begin(), filled.end(), [piece](const Column& range) {
+                return !piece->sideways && std::count_if(filled.begin(), filled.end(), [piece](const Column& range) {
                            return range.rows >= 2 && piece->left < range.right && range.left < piece->right;
                        }) >= 2;
             });
@@ -189,6 +202,25 @@ void TableLayout::AddRange(std::vector<Column>& ranges, Column range) {
     ranges = std::move(kept);
 }
 
+// The bins that more than `needed` of the rows fill with pieces set upright, or sideways.
+std::vector<char> TableLayout::Busy(const std::vector<const Row*>& rows, bool sideways, float minX, size_t bins, size_t needed) {
+    std::vector<size_t> cover(bins, 0);
+    std::vector<char> mark(bins);
+    for (const Row* row : rows) {
+        std::fill(mark.begin(), mark.end(), 0);
+        for (const Piece* piece : row->pieces) {
+            if (piece->sideways != sideways) continue;
+            auto first = static_cast<size_t>((piece->left - minX) / kBin);
+            auto last = std::min(bins - 1, static_cast<size_t>((piece->right - minX) / kBin));
+            for (size_t b = first; b <= last; ++b) mark[b] = 1;
+        }
+        for (size_t b = 0; b < bins; ++b) cover[b] += static_cast<size_t>(mark[b]);
+    }
+    std::vector<char> busy(bins);
+    for (size_t b = 0; b < bins; ++b) busy[b] = cover[b] > needed;
+    return busy;
+}
+
 std::vector<TableLayout::Column> TableLayout::Columns(const std::vector<const Row*>& rows) const {
     float minX = 0, maxX = 0;
     bool any = false;
@@ -207,20 +239,12 @@ std::vector<TableLayout::Column> TableLayout::Columns(const std::vector<const Ro
     // How many rows of more than one piece have text over each bin: a column is a run of bins
     // that more than a tenth of them fill, so that a heading over several columns, or a row
     // that is no table row, does not join them.
-    std::vector<size_t> cover(bins, 0);
-    std::vector<char> mark(bins);
-    for (const Row* row : tableRows) {
-        std::fill(mark.begin(), mark.end(), 0);
-        for (const Piece* piece : row->pieces) {
-            auto first = static_cast<size_t>((piece->left - minX) / kBin);
-            auto last = std::min(bins - 1, static_cast<size_t>((piece->right - minX) / kBin));
-            for (size_t b = first; b <= last; ++b) mark[b] = 1;
-        }
-        for (size_t b = 0; b < bins; ++b) cover[b] += static_cast<size_t>(mark[b]);
-    }
     const size_t needed = tableRows.size() / 10;
-    std::vector<char> busy(bins);
-    for (size_t b = 0; b < bins; ++b) busy[b] = cover[b] > needed;
+    std::vector<char> busy = Busy(tableRows, false, minX, bins, needed);
+    // A line set sideways (a vertical heading, "then every 30 mins" in a timetable's arrow) is
+    // as wide as its line is high and may stand over the gap between two columns: it makes a
+    // column of its own only where no upright text has one (a label down the side of rows).
+    AddFreeRuns(busy, Busy(tableRows, true, minX, bins, needed));
     // A drawn line down through the rows parts the columns on either side of it.
     for (const Rule& rule : m_rules) {
         if (!Vertical(rule)) continue;

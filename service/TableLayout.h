@@ -46,6 +46,7 @@ private:
     void JoinSplitLabels(std::vector<Row>& rows) const;
     static std::vector<std::vector<const Row*>> Blocks(const std::vector<Row>& rows);
     static void AddRange(std::vector<Column>& ranges, Column range);
+    static std::vector<char> Busy(const std::vector<const Row*>& rows, bool sideways, float minX, size_t bins, size_t needed);
     std::vector<Column> Columns(const std::vector<const Row*>& rows) const;
     void AddBlock(const std::vector<const Row*>& rows, Grid& grid) const;
     static size_t ColumnOf(const Piece& piece, const std::vector<Column>& columns);

@@ -588,6 +588,33 @@ TEST(ServiceConvert, PdfToExcelPartsFiguresSetAWordApart) {
     EXPECT_EQ(sheets[0], "Tax,7%,12.50\nFee,5%,100.00\nPopulation,1 234,\n");
 }
 
+// A timetable whose early journeys start further along the route: its first rows have times in
+// the last four columns only, the rows below in all eight, and a "30" set sideways in the arrow
+// between two columns ("then every 30 mins") stands over the gap between them. The sideways
+// label parted the table into two blocks, each with its columns from A, so the first rows' times
+// came out four columns left of their journeys.
+TEST(ServiceConvert, PdfToExcelKeepsATimetablesColumnsWhenItsRowsGrowFromFourTimesToEight) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::vector<std::tuple<int, int, std::string>> words = {{72, 700, "Saturdays"}};
+    const auto times = [&words](int y, const std::string& stop, int first, int last) {
+        words.emplace_back(72, y, stop);
+        for (int k = first; k <= last; ++k) words.emplace_back(200 + 30 * k, y, "0" + std::to_string(600 + 10 * k + (700 - y) / 14));
+    };
+    times(686, "Interchange", 4, 7);
+    times(672, "Gatehouse", 4, 7);
+    times(658, "Humanities", 4, 5);
+    times(644, "Upper Parade", 0, 7);
+    times(630, "Parish Church", 0, 7);
+    const std::string sideways = "BT /F1 14 Tf 0 1 -1 0 410 655 Tm (30) Tj ET\n";
+    std::string xlsx = Converted(service, "timetable.pdf", PagesPdf({{PageContent(words) + sideways, ""}}), "pdf-to-excel");
+    std::vector<std::string> sheets = SheetsAsCsv(xlsx, "pdf-to-excel-timetable", 1);
+    ASSERT_EQ(sheets.size(), 1u) << "LibreOffice did not read the workbook";
+    EXPECT_EQ(sheets[0], "Saturdays,,,,,,,,\nInterchange,,,,,0641,0651,0661,0671\nGatehouse,,,,,0642,0652,0662,0672\n"
+                         "Humanities,,,,,0643,0653,30,\nUpper Parade,0604,0614,0624,0634,0644,0654,0664,0674\n"
+                         "Parish Church,0605,0615,0625,0635,0645,0655,0665,0675\n");
+}
+
 // Amounts with a currency sign before or after them, accounting negatives, European decimal
 // commas beside a sign and percentages are numbers that show as written (they stayed text, which
 // no sum takes); a sign alone in the cell beside an amount joins it. LibreOffice reads the values and shows the cells as the page does.
