@@ -266,6 +266,36 @@ std::vector<TableLayout::Column> TableLayout::Columns(const std::vector<const Ro
     return columns;
 }
 
+// A column that holds two figures or more of one row, set apart ("33 55" under "Number Percent"),
+// where text across the block (prose beside the table, a heading over several columns) filled the
+// gap between them: the figures of the rows that hold several in it show where its own columns
+// lie. It is parted at every gap that none of those figures covers, once two rows or more show it.
+std::vector<TableLayout::Column> TableLayout::PartFigures(const std::vector<const Row*>& rows, const std::vector<Column>& columns) {
+    std::vector<Column> parted;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        std::vector<std::vector<const Piece*>> figures;  // per row, when it has several here, all figures
+        for (const Row* row : rows) {
+            std::vector<const Piece*> here;
+            for (const Piece* piece : row->pieces)
+                if (ColumnOf(*piece, columns) == c) here.push_back(piece);
+            const bool allFigures = std::all_of(here.begin(), here.end(), [](const Piece* p) { return p->figure; });
+            if (here.size() >= 2 && allFigures) figures.push_back(std::move(here));
+        }
+        if (figures.size() < 2) {
+            parted.push_back(columns[c]);
+            continue;
+        }
+        std::vector<Column> ranges;
+        for (const auto& row : figures)
+            for (const Piece* piece : row) AddRange(ranges, Column{piece->left, piece->right});
+        // The column's own edges stay where they were: its first and last part reach to them.
+        ranges.front().left = std::min(ranges.front().left, columns[c].left);
+        ranges.back().right = std::max(ranges.back().right, columns[c].right);
+        parted.insert(parted.end(), ranges.begin(), ranges.end());
+    }
+    return parted;
+}
+
 size_t TableLayout::ColumnOf(const Piece& piece, const std::vector<Column>& columns) {
     size_t best = 0;
     float bestOverlap = 0;
@@ -326,7 +356,7 @@ TableLayout::Grid TableLayout::Build() const {
 }
 
 void TableLayout::AddBlock(const std::vector<const Row*>& rows, Grid& grid) const {
-    std::vector<Column> columns = Columns(rows);
+    std::vector<Column> columns = PartFigures(rows, Columns(rows));
     const Row* head = nullptr;
     size_t headFilled = 0;
     for (const Row* row : rows) {

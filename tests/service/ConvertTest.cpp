@@ -615,6 +615,30 @@ TEST(ServiceConvert, PdfToExcelKeepsATimetablesColumnsWhenItsRowsGrowFromFourTim
                          "Parish Church,0605,0615,0625,0635,0645,0655,0665,0675\n");
 }
 
+// A table's figures set apart under their headings ("33" under "Number", "55" under "Percent"),
+// a heading over both, and prose in two columns below, whose right column runs over both (the
+// heading keeps the prose in the table's block): the prose filled the gap
+// between the figures, the two columns were found as one, and each row's figures came out as one
+// text cell ("33 55"). The rows whose figures stand apart in it show where its columns lie.
+TEST(ServiceConvert, PdfToExcelPartsAColumnWhereItsRowsSetFiguresApart) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::vector<std::tuple<int, int, std::string>> words = {
+        {72, 734, "Reading"}, {255, 734, "All items in the set"}, {72, 720, "Domain"}, {250, 720, "Number"}, {310, 720, "Percent"}, {72, 706, "Literary"}, {262, 706, "33"},
+        {322, 706, "55"}, {72, 692, "Acquire"}, {262, 692, "27"}, {322, 692, "45"}, {72, 678, "Total"},
+        {262, 678, "60"}, {316, 678, "100"}};
+    for (int y = 650; y > 570; y -= 14) {
+        words.emplace_back(72, y, "The booklets were rotated");
+        words.emplace_back(240, y, "among the students, each with one");
+    }
+    std::string xlsx = Converted(service, "items.pdf", PagesPdf({{PageContent(words), ""}}), "pdf-to-excel");
+    std::vector<std::string> sheets = SheetsAsCsv(xlsx, "pdf-to-excel-parted", 1);
+    ASSERT_EQ(sheets.size(), 1u) << "LibreOffice did not read the workbook";
+    std::string prose;
+    for (int line = 0; line < 6; ++line) prose += "The booklets were rotated,,\"among the students, each with one\"\n";
+    EXPECT_EQ(sheets[0], "Reading,,All items in the set\nDomain,Number,Percent\nLiterary,33,55\nAcquire,27,45\nTotal,60,100\n" + prose);
+}
+
 // Amounts with a currency sign before or after them, accounting negatives, European decimal
 // commas beside a sign and percentages are numbers that show as written (they stayed text, which
 // no sum takes); a sign alone in the cell beside an amount joins it. LibreOffice reads the values and shows the cells as the page does.
