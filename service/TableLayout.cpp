@@ -269,7 +269,31 @@ std::vector<TableLayout::Column> TableLayout::Columns(const std::vector<const Ro
 // A column that holds two figures or more of one row, set apart ("33 55" under "Number Percent"),
 // where text across the block (prose beside the table, a heading over several columns) filled the
 // gap between them: the figures of the rows that hold several in it show where its own columns
-// lie. It is parted at every gap that none of those figures covers, once two rows or more show it.
+// lie. It is parted at every gap that no more than a tenth of those rows cover (a total set in bold
+// may be wider than the figures above it), once two rows or more show it.
+// The runs of bins over `within` that more than `needed` of the rows' pieces cover.
+std::vector<TableLayout::Column> TableLayout::Runs(const std::vector<std::vector<const Piece*>>& rows, Column within, size_t needed) {
+    const auto bins = static_cast<size_t>(std::ceil((within.right - within.left) / kBin)) + 1;
+    if (bins > kMaxBins) return {};
+    std::vector<size_t> cover(bins, 0);
+    for (const auto& row : rows) {
+        for (const Piece* piece : row) {
+            const float left = std::max(piece->left, within.left), right = std::min(piece->right, within.right);
+            if (right < left) continue;
+            const auto last = std::min(bins - 1, static_cast<size_t>((right - within.left) / kBin));
+            for (auto b = static_cast<size_t>((left - within.left) / kBin); b <= last; ++b) ++cover[b];
+        }
+    }
+    std::vector<Column> runs;
+    for (size_t b = 0; b < bins; ++b) {
+        if (cover[b] <= needed) continue;
+        const float left = within.left + static_cast<float>(b) * kBin;
+        if (b > 0 && cover[b - 1] > needed) runs.back().right = left + kBin;
+        else runs.push_back(Column{left, left + kBin});
+    }
+    return runs;
+}
+
 std::vector<TableLayout::Column> TableLayout::PartFigures(const std::vector<const Row*>& rows, const std::vector<Column>& columns) {
     std::vector<Column> parted;
     for (size_t c = 0; c < columns.size(); ++c) {
@@ -285,9 +309,8 @@ std::vector<TableLayout::Column> TableLayout::PartFigures(const std::vector<cons
             parted.push_back(columns[c]);
             continue;
         }
-        std::vector<Column> ranges;
-        for (const auto& row : figures)
-            for (const Piece* piece : row) AddRange(ranges, Column{piece->left, piece->right});
+        std::vector<Column> ranges = Runs(figures, columns[c], figures.size() / 10);
+        if (ranges.empty()) ranges.push_back(columns[c]);
         // The column's own edges stay where they were: its first and last part reach to them.
         ranges.front().left = std::min(ranges.front().left, columns[c].left);
         ranges.back().right = std::max(ranges.back().right, columns[c].right);
