@@ -36,6 +36,14 @@ void Unite(TableLayout::Piece& piece, const TableLayout::Piece& box) {
 
 float Height(const TableLayout::Piece& box) { return box.bottom - box.top; }
 
+// A word that reads as a number, or digits alone (a code with leading zeros, a time "0815").
+bool IsFigure(const std::string& word) {
+    double value = 0;
+    std::string format;
+    const bool digits = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return digits || PdfToExcel::ReadNumber(word, &value, &format);
+}
+
 } // namespace
 
 void PdfToExcelPieces::AddPage(IPD_Page* page) {
@@ -144,6 +152,8 @@ void PdfToExcelPieces::Flush() {
             m_layout.AddPiece(word);
         }
     } else if (m_open) {
+        if (m_words.size() >= 2)
+            for (const TableLayout::Piece& word : m_words) m_piece.words.push_back(TableLayout::Word{word.left, word.right, word.text, IsFigure(word.text)});
         m_layout.AddPiece(m_piece);
     }
     m_piece = TableLayout::Piece();

@@ -64,7 +64,7 @@ void TableLayout::JoinTouching(Row& row) const {
             if (gap < kCellTouching * std::max(PieceHeight(*piece), PieceHeight(*last)) && !(piece->figure && last->figure)) {
                 m_joined.push_back(Piece{last->left, std::min(last->top, piece->top), std::max(last->right, piece->right),
                                          std::max(last->bottom, piece->bottom),
-                                         last->text + (gap > kCellWordGap * PieceHeight(*piece) ? " " : "") + piece->text});
+                                         last->text + (gap > kCellWordGap * PieceHeight(*piece) ? " " : "") + piece->text, {}});
                 kept.back() = &m_joined.back();
                 continue;
             }
@@ -110,7 +110,7 @@ void TableLayout::JoinSplitLabels(std::vector<Row>& rows) const {
             figures.centre <= (first.top + first.bottom) / 2 || figures.centre >= (second.top + second.bottom) / 2)
             continue;
         m_joined.push_back(Piece{std::min(first.left, second.left), first.top, labelRight, second.bottom,
-                                 first.text + " " + second.text});
+                                 first.text + " " + second.text, {}});
         Row joined = figures;
         joined.pieces.insert(joined.pieces.begin(), &m_joined.back());
         joined.top = std::min(joined.top, first.top);
@@ -333,6 +333,46 @@ size_t TableLayout::ColumnOf(const Piece& piece, const std::vector<Column>& colu
     return 0;
 }
 
+// Where a line of words may be parted: beside a figure, at a gap wider than the line's other
+// gaps (a year over its figures, then the change beside it: "2016   % Chg"), or at the one gap of
+// two words. Prose set evenly ("25 to 59 years" over one column) keeps its words together.
+std::vector<bool> TableLayout::Cuts(const std::vector<Word>& words) {
+    std::vector<bool> cuts(words.size(), false);
+    for (size_t i = 1; i < words.size(); ++i) {
+        const float gap = words[i].left - words[i - 1].right;
+        float narrowest = gap;
+        for (size_t j = 1; j < words.size(); ++j)
+            if (j != i) narrowest = std::min(narrowest, words[j].left - words[j - 1].right);
+        cuts[i] = (words[i - 1].figure || words[i].figure) && (words.size() == 2 || gap > 1.2f * narrowest);
+    }
+    return cuts;
+}
+
+// The cells a piece fills: its column, or, where it may be parted and each part lies inside a
+// column of its own, the parts. A line of column heads set a word's space apart ("2016 % Chg",
+// a year over its figures and the change beside it) was one text cell. A heading over several
+// columns, whose words stand over the gaps between them, stays whole.
+std::vector<std::pair<size_t, std::string>> TableLayout::CellsOf(const Piece& piece, const std::vector<Column>& columns) {
+    const std::vector<std::pair<size_t, std::string>> whole = {{ColumnOf(piece, columns), piece.text}};
+    if (piece.sideways || piece.words.size() < 2) return whole;
+    const std::vector<bool> cuts = Cuts(piece.words);
+    std::vector<std::pair<size_t, std::string>> cells;
+    for (size_t first = 0; first < piece.words.size();) {
+        size_t last = first;
+        std::string text = piece.words[first].text;
+        while (last + 1 < piece.words.size() && !cuts[last + 1]) text += " " + piece.words[++last].text;
+        const float left = piece.words[first].left, right = piece.words[last].right;
+        const auto inside = std::find_if(columns.begin(), columns.end(),
+                                         [&](const Column& column) { return column.left <= left && right <= column.right; });
+        if (inside == columns.end()) return whole;
+        const auto column = static_cast<size_t>(inside - columns.begin());
+        if (!cells.empty() && cells.back().first == column) cells.back().second += " " + text;
+        else cells.emplace_back(column, text);
+        first = last + 1;
+    }
+    return cells.size() < 2 ? whole : cells;
+}
+
 namespace {
 
 struct Span {
@@ -385,8 +425,10 @@ void TableLayout::AddBlock(const std::vector<const Row*>& rows, Grid& grid) cons
     for (const Row* row : rows) {
         std::vector<std::string> cells(columns.size());
         for (const Piece* piece : row->pieces) {
-            std::string& cell = cells[ColumnOf(*piece, columns)];
-            cell += (cell.empty() ? "" : " ") + piece->text;
+            for (const auto& [column, text] : CellsOf(*piece, columns)) {
+                std::string& cell = cells[column];
+                cell += (cell.empty() ? "" : " ") + text;
+            }
         }
         // Inside a ruled grid, lines that no rule parts belong to the cells of the row above
         // (a cell's text wrapped onto more lines), when they fill fewer columns than it does.

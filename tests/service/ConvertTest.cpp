@@ -639,6 +639,23 @@ TEST(ServiceConvert, PdfToExcelPartsAColumnWhereItsRowsSetFiguresApart) {
     EXPECT_EQ(sheets[0], "Reading,,All items in the set\nDomain,Number,Percent\nLiterary,33,55\nAcquire,27,45\nTotal,60,100\n" + prose);
 }
 
+// Column heads set a word's space apart in one line of text, a year over its figures and the
+// change beside it ("2016   % Chg", the gap after the year a little wider than a space): each
+// head is a cell over its own column (they were one text cell, "2016 % Chg").
+TEST(ServiceConvert, PdfToExcelPartsColumnHeadsSetInOneLine) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string heads = "BT /F1 10 Tf 250 700 Td [(2016) -380 (% Chg)] TJ ET\n";
+    const std::string page = PageContent({{72, 700, "Crime"}, {200, 700, "2017"}, {72, 686, "Murder"}, {216, 686, "0"},
+                                          {267, 686, "0"}, {275, 686, "-100.0"}, {72, 672, "Rape"}, {216, 672, "1"},
+                                          {267, 672, "3"}, {281, 672, "-66.7"}, {72, 658, "Robbery"}, {211, 658, "16"},
+                                          {261, 658, "25"}, {281, 658, "-36.0"}});
+    std::string xlsx = Converted(service, "compstat.pdf", PagesPdf({{page + heads, ""}}), "pdf-to-excel");
+    std::vector<std::string> sheets = SheetsAsCsv(xlsx, "pdf-to-excel-heads", 1);
+    ASSERT_EQ(sheets.size(), 1u) << "LibreOffice did not read the workbook";
+    EXPECT_EQ(sheets[0], "Crime,2017,2016,% Chg\nMurder,0,0,-100.0\nRape,1,3,-66.7\nRobbery,16,25,-36.0\n");
+}
+
 // Amounts with a currency sign before or after them, accounting negatives, European decimal
 // commas beside a sign and percentages are numbers that show as written (they stayed text, which
 // no sum takes); a sign alone in the cell beside an amount joins it. LibreOffice reads the values and shows the cells as the page does.
