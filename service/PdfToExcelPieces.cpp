@@ -137,10 +137,8 @@ bool PdfToExcelPieces::AllFigures() const {
     if (m_words.empty() || m_piece.sideways) return false;
     for (size_t i = 0; i < m_words.size(); ++i) {
         const std::string& text = m_words[i].text;
-        double value = 0;
-        std::string format;
         const bool group = text.size() == 3 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (text.empty() || (i > 0 && group) || !PdfToExcel::ReadNumber(text, &value, &format)) return false;
+        if (text.empty() || (i > 0 && group) || !IsFigure(text)) return false;
     }
     return true;
 }

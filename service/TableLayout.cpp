@@ -156,50 +156,79 @@ void TableLayout::AddSideways(const Piece* piece, std::vector<Row>& rows) {
 }
 
 // Rows that share columns: a row of several pieces starts a new block when one of its upright
-// pieces reaches over a gap that the block's rows of several pieces all leave open (prose in
-// columns above a table, a table above another). A line set sideways is as wide as its line is
-// high: standing between two columns ("then every 30 mins" in a timetable's arrow), it parted a
-// timetable whose rows grow longer midway into two blocks, each with its columns from A. Only ranges that two rows or more fill count: a heading
-// centred over its column and the first entry under it, set flush left, leave a gap that the
-// column's longer entries fill.
+// pieces reaches over a gap that the block's rows of several pieces all leave open, from text to
+// text that two of those rows or more each hold on both sides of it (prose in columns above a
+// table, a table above another). Both sides in the same rows: a statement's heads centred over
+// its figures ("Passiva" over "Eigenkapital", set beside the other statement's heads) fill the
+// far side of the gap after its labels, which its longer labels then reached over, and the
+// statement was parted from its own heads, its columns found again from A. A heading centred over
+// its column and a short first entry set flush left leave such a gap too, which the column's
+// longer entries fill. A line set sideways is as wide as its line is high: standing between two
+// columns ("then every 30 mins" in a timetable's arrow), it parted a timetable whose rows grow
+// longer midway into two blocks.
 std::vector<std::vector<const TableLayout::Row*>> TableLayout::Blocks(const std::vector<Row>& rows) {
+    float minX = 0, maxX = 0;
+    bool any = false;
+    for (const Row& row : rows) {
+        for (const Piece* piece : row.pieces) {
+            minX = any ? std::min(minX, piece->left) : piece->left;
+            maxX = any ? std::max(maxX, piece->right) : piece->right;
+            any = true;
+        }
+    }
     std::vector<std::vector<const Row*>> blocks(1);
-    std::vector<Column> filled; // the x-ranges the block's rows of several pieces fill, left to right
-    size_t tableRows = 0;
+    const size_t bins = any ? static_cast<size_t>(std::ceil((maxX - minX) / kBin)) + 1 : 0;
+    if (bins > kMaxBins) {
+        for (const Row& row : rows) blocks.back().push_back(&row);
+        return blocks;
+    }
+    std::vector<char> open(bins, 1);  // the points across the page that no row of several pieces fills
+    std::vector<const Row*> tableRows;
     for (const Row& row : rows) {
         if (row.pieces.size() >= 2) {
-            bool bridges = tableRows >= 2 && std::any_of(row.pieces.begin(), row.pieces.end(), [&filled](const Piece* piece) {
-                return !piece->sideways && std::count_if(filled.begin(), filled.end(), [piece](const Column& range) {
-                           return range.rows >= 2 && piece->left < range.right && range.left < piece->right;
-                       }) >= 2;
+            const bool bridges = tableRows.size() >= 2 && std::any_of(row.pieces.begin(), row.pieces.end(), [&](const Piece* piece) {
+                return !piece->sideways && Bridges(*piece, open, minX, tableRows);
             });
             if (bridges) {
                 blocks.emplace_back();
-                filled.clear();
-                tableRows = 0;
+                std::fill(open.begin(), open.end(), 1);
+                tableRows.clear();
             }
-            for (const Piece* piece : row.pieces) AddRange(filled, Column{piece->left, piece->right});
-            ++tableRows;
+            for (const Piece* piece : row.pieces)
+                for (size_t b = Bin(piece->left, minX, bins); b <= Bin(piece->right, minX, bins); ++b) open[b] = 0;
+            tableRows.push_back(&row);
         }
         blocks.back().push_back(&row);
     }
     return blocks;
 }
 
-void TableLayout::AddRange(std::vector<Column>& ranges, Column range) {
-    std::vector<Column> kept;
-    for (const Column& other : ranges) {
-        if (other.left <= range.right && range.left <= other.right) {
-            range.left = std::min(range.left, other.left);
-            range.right = std::max(range.right, other.right);
-            range.rows += other.rows;
-        } else {
-            kept.push_back(other);
-        }
+size_t TableLayout::Bin(float x, float minX, size_t bins) {
+    return std::min(bins - 1, static_cast<size_t>(std::max(0.0f, x - minX) / kBin));
+}
+
+// Whether the piece reaches over an open gap with text on both sides of it, which two of the
+// rows or more hold each on both sides, close to it.
+bool TableLayout::Bridges(const Piece& piece, const std::vector<char>& open, float minX, const std::vector<const Row*>& rows) {
+    const size_t first = Bin(piece.left, minX, open.size()), last = Bin(piece.right, minX, open.size());
+    for (size_t b = first; b <= last; ++b) {
+        if (!open[b] || b == first || open[b - 1]) continue;
+        size_t end = b;
+        while (end <= last && open[end]) ++end;
+        if (end > last) return false;
+        const float gapLeft = minX + static_cast<float>(b) * kBin, gapRight = minX + static_cast<float>(end) * kBin;
+        // Text beside the gap: within a line's height of it.
+        const float near = PieceHeight(piece);
+        const auto bothSides = [&](const Row* row) {
+            const auto leftOf = [&](const Piece* p) { return p->left < gapLeft && gapLeft - near < p->right; };
+            const auto rightOf = [&](const Piece* p) { return gapRight < p->right && p->left < gapRight + near; };
+            return std::any_of(row->pieces.begin(), row->pieces.end(), leftOf) &&
+                   std::any_of(row->pieces.begin(), row->pieces.end(), rightOf);
+        };
+        if (std::count_if(rows.begin(), rows.end(), bothSides) >= 2) return true;
+        b = end;
     }
-    kept.push_back(range);
-    std::sort(kept.begin(), kept.end(), [](const Column& a, const Column& b) { return a.left < b.left; });
-    ranges = std::move(kept);
+    return false;
 }
 
 // The bins that more than `needed` of the rows fill with pieces set upright, or sideways.
@@ -302,8 +331,8 @@ std::vector<TableLayout::Column> TableLayout::PartFigures(const std::vector<cons
             std::vector<const Piece*> here;
             for (const Piece* piece : row->pieces)
                 if (ColumnOf(*piece, columns) == c) here.push_back(piece);
-            const bool allFigures = std::all_of(here.begin(), here.end(), [](const Piece* p) { return p->figure; });
-            if (here.size() >= 2 && allFigures) figures.push_back(std::move(here));
+            const bool figure = std::any_of(here.begin(), here.end(), [](const Piece* p) { return p->figure; });
+            if (here.size() >= 2 && figure) figures.push_back(std::move(here));
         }
         if (figures.size() < 2) {
             parted.push_back(columns[c]);
@@ -333,9 +362,10 @@ size_t TableLayout::ColumnOf(const Piece& piece, const std::vector<Column>& colu
     return 0;
 }
 
-// Where a line of words may be parted: beside a figure, at a gap wider than the line's other
-// gaps (a year over its figures, then the change beside it: "2016   % Chg"), or at the one gap of
-// two words. Prose set evenly ("25 to 59 years" over one column) keeps its words together.
+// Where a line of words may be parted: after a figure, at a gap wider than the line's other gaps
+// (a year over its figures, then the change beside it: "2016   % Chg"), or at the one gap of two
+// words. Prose set evenly ("25 to 59 years" over one column) and a name with its number ("Year 1")
+// keep their words together.
 std::vector<bool> TableLayout::Cuts(const std::vector<Word>& words) {
     std::vector<bool> cuts(words.size(), false);
     for (size_t i = 1; i < words.size(); ++i) {
@@ -343,7 +373,7 @@ std::vector<bool> TableLayout::Cuts(const std::vector<Word>& words) {
         float narrowest = gap;
         for (size_t j = 1; j < words.size(); ++j)
             if (j != i) narrowest = std::min(narrowest, words[j].left - words[j - 1].right);
-        cuts[i] = (words[i - 1].figure || words[i].figure) && (words.size() == 2 || gap > 1.2f * narrowest);
+        cuts[i] = words[i - 1].figure && (words.size() == 2 || gap > 1.2f * narrowest);
     }
     return cuts;
 }

@@ -55,7 +55,8 @@ private:
     void JoinTouching(Row& row) const;
     void JoinSplitLabels(std::vector<Row>& rows) const;
     static std::vector<std::vector<const Row*>> Blocks(const std::vector<Row>& rows);
-    static void AddRange(std::vector<Column>& ranges, Column range);
+    static size_t Bin(float x, float minX, size_t bins);
+    static bool Bridges(const Piece& piece, const std::vector<char>& open, float minX, const std::vector<const Row*>& rows);
     static std::vector<char> Busy(const std::vector<const Row*>& rows, bool sideways, float minX, size_t bins, size_t needed);
     std::vector<Column> Columns(const std::vector<const Row*>& rows) const;
     static std::vector<Column> Runs(const std::vector<std::vector<const Piece*>>& rows, Column within, size_t needed);

@@ -656,6 +656,42 @@ TEST(ServiceConvert, PdfToExcelPartsColumnHeadsSetInOneLine) {
     EXPECT_EQ(sheets[0], "Crime,2017,2016,% Chg\nMurder,0,0,-100.0\nRape,1,3,-66.7\nRobbery,16,25,-36.0\n");
 }
 
+// Two statements side by side, each with its heads centred over it ("Liabilities" over "Equity"
+// on the right, beside "Assets" over "Fixed assets" on the left): a long label of the right-hand
+// statement reaches from its labels towards its heads, which two rows fill. The statement was
+// parted from its heads there, its rows laid out from column A again with columns of their own.
+TEST(ServiceConvert, PdfToExcelKeepsTwoStatementsSideBySideWithTheirHeads) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    // Each statement's figures two columns 50 points apart, its heads over them.
+    std::vector<std::tuple<int, int, std::string>> words = {{250, 720, "Balance sheet"}, {125, 692, "Assets"},
+                                                            {395, 692, "Liabilities"}, {115, 678, "Fixed assets"},
+                                                            {405, 678, "Equity"}};
+    const auto line = [&words](int y, int x, const std::string& label, const std::string& first, const std::string& second) {
+        words.emplace_back(x, y, label);
+        words.emplace_back(x + 135, y, first);
+        words.emplace_back(x + 185, y, second);
+    };
+    line(706, 40, "", "Year 1", "Year 2");
+    line(706, 320, "", "Year 1", "Year 2");
+    line(664, 40, "Land", "5", "5");
+    line(664, 320, "Capital", "40", "40");
+    line(650, 40, "Buildings", "15", "13");
+    line(650, 320, "Reserves", "6", "10");
+    line(636, 40, "Machines and plant", "40", "32");
+    line(636, 320, "Net profit or loss", "4", "2");
+    line(622, 40, "Total fixed assets", "60", "50");
+    line(622, 320, "Total equity", "50", "52");
+    words.erase(std::remove_if(words.begin(), words.end(), [](const auto& word) { return std::get<2>(word).empty(); }), words.end());
+    const std::string page = PageContent(words);
+    std::string xlsx = Converted(service, "balance.pdf", PagesPdf({{page, ""}}), "pdf-to-excel");
+    std::vector<std::string> sheets = SheetsAsCsv(xlsx, "pdf-to-excel-statements", 1);
+    ASSERT_EQ(sheets.size(), 1u) << "LibreOffice did not read the workbook";
+    EXPECT_EQ(sheets[0], ",,Balance sheet,,,,\n,Year 1,Year 2,,,Year 1,Year 2\nAssets,,,,Liabilities,,\n"
+                         "Fixed assets,,,,Equity,,\nLand,5,5,Capital,,40,40\nBuildings,15,13,Reserves,,6,10\n"
+                         "Machines and plant,40,32,Net profit or loss,,4,2\nTotal fixed assets,60,50,Total equity,,50,52\n");
+}
+
 // Amounts with a currency sign before or after them, accounting negatives, European decimal
 // commas beside a sign and percentages are numbers that show as written (they stayed text, which
 // no sum takes); a sign alone in the cell beside an amount joins it. LibreOffice reads the values and shows the cells as the page does.
