@@ -656,6 +656,31 @@ TEST(ServiceConvert, PdfToExcelPartsColumnHeadsSetInOneLine) {
     EXPECT_EQ(sheets[0], "Crime,2017,2016,% Chg\nMurder,0,0,-100.0\nRape,1,3,-66.7\nRobbery,16,25,-36.0\n");
 }
 
+// A timetable under two title lines that run across its stops and first journeys: the titles
+// filled the gap between the stops and the times, which were found as one column, and each stop
+// came out as one text cell with its first times ("Upper Parade 0645 0710"). Times set a word's
+// space apart are cells of their own, as figures are.
+TEST(ServiceConvert, PdfToExcelPartsAStopFromItsTimesUnderTitlesAcrossBoth) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::vector<std::tuple<int, int, std::string>> words = {{40, 720, "university vacation"},
+                                                            {133, 720, "12th December to 10th January"},
+                                                            {40, 706, "University of Warwick"}, {150, 706, "Leamington and Sydenham"}};
+    const char* const stops[] = {"Upper Parade", "Parish Church", "Gainsborough Drive", "St Helens Road"};
+    for (int row = 0; row < 4; ++row) {
+        const int y = 686 - 14 * row;
+        words.emplace_back(40, y, stops[row]);
+        words.emplace_back(200, y, "06" + std::to_string(10 + row) + " 07" + std::to_string(10 + row));
+        words.emplace_back(260, y, "08" + std::to_string(10 + row));
+    }
+    std::string xlsx = Converted(service, "stops.pdf", PagesPdf({{PageContent(words), ""}}), "pdf-to-excel");
+    std::vector<std::string> sheets = SheetsAsCsv(xlsx, "pdf-to-excel-stops", 1);
+    ASSERT_EQ(sheets.size(), 1u) << "LibreOffice did not read the workbook";
+    EXPECT_EQ(sheets[0], "university vacation,12th December to 10th January,,\nUniversity of Warwick,Leamington and Sydenham,,\n"
+                         "Upper Parade,0610,0710,0810\nParish Church,0611,0711,0811\nGainsborough Drive,0612,0712,0812\n"
+                         "St Helens Road,0613,0713,0813\n");
+}
+
 // Two statements side by side, each with its heads centred over it ("Liabilities" over "Equity"
 // on the right, beside "Assets" over "Fixed assets" on the left): a long label of the right-hand
 // statement reaches from its labels towards its heads, which two rows fill. The statement was
