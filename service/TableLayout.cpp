@@ -47,6 +47,13 @@ void AddFreeRuns(std::vector<char>& busy, const std::vector<char>& more) {
     }
 }
 
+// A figure in brackets of one or two digits: a note's mark ("(1)") or a small negative amount.
+bool NoteMark(const TableLayout::Piece& piece) {
+    const std::string& t = piece.text;
+    return piece.figure && t.size() >= 3 && t.size() <= 4 && t.front() == '(' && t.back() == ')' &&
+           std::all_of(t.begin() + 1, t.end() - 1, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 size_t Filled(const std::vector<std::string>& cells) {
     return static_cast<size_t>(std::count_if(cells.begin(), cells.end(), [](const std::string& c) { return !c.empty(); }));
 }
@@ -295,11 +302,6 @@ std::vector<TableLayout::Column> TableLayout::Columns(const std::vector<const Ro
     return columns;
 }
 
-// A column that holds two figures or more of one row, set apart ("33 55" under "Number Percent"),
-// where text across the block (prose beside the table, a heading over several columns) filled the
-// gap between them: the figures of the rows that hold several in it show where its own columns
-// lie. It is parted at every gap that no more than a tenth of those rows cover (a total set in bold
-// may be wider than the figures above it), once two rows or more show it.
 // The runs of bins over `within` that more than `needed` of the rows' pieces cover.
 std::vector<TableLayout::Column> TableLayout::Runs(const std::vector<std::vector<const Piece*>>& rows, Column within, size_t needed) {
     const auto bins = static_cast<size_t>(std::ceil((within.right - within.left) / kBin)) + 1;
@@ -323,14 +325,21 @@ std::vector<TableLayout::Column> TableLayout::Runs(const std::vector<std::vector
     return runs;
 }
 
+// A column that holds a figure and other pieces of one row set apart (a row's figures, "33 55"
+// under "Number Percent"; a stop and its first times; a label and its figures), where text across
+// the block (prose beside the table, title lines, a heading over a statement's labels and figures)
+// filled the gap between them: the rows that hold several pieces in it show where its own columns
+// lie. It is parted at every gap that no more than a tenth of those rows cover (a total set in bold
+// may be wider than the figures above it), once two rows or more show it. A note mark after a
+// figure ("10,000 (1)") stays with it: it neither counts nor parts.
 std::vector<TableLayout::Column> TableLayout::PartFigures(const std::vector<const Row*>& rows, const std::vector<Column>& columns) {
     std::vector<Column> parted;
     for (size_t c = 0; c < columns.size(); ++c) {
-        std::vector<std::vector<const Piece*>> figures;  // per row, when it has several here, all figures
+        std::vector<std::vector<const Piece*>> figures;  // per row, when it has several here, one a figure
         for (const Row* row : rows) {
             std::vector<const Piece*> here;
             for (const Piece* piece : row->pieces)
-                if (ColumnOf(*piece, columns) == c) here.push_back(piece);
+                if (ColumnOf(*piece, columns) == c && !NoteMark(*piece)) here.push_back(piece);
             const bool figure = std::any_of(here.begin(), here.end(), [](const Piece* p) { return p->figure; });
             if (here.size() >= 2 && figure) figures.push_back(std::move(here));
         }

@@ -619,14 +619,15 @@ TEST(ServiceConvert, PdfToExcelKeepsATimetablesColumnsWhenItsRowsGrowFromFourTim
 // a heading over both, and prose in two columns below, whose right column runs over both (the
 // heading keeps the prose in the table's block): the prose filled the gap
 // between the figures, the two columns were found as one, and each row's figures came out as one
-// text cell ("33 55"). The rows whose figures stand apart in it show where its columns lie.
+// text cell ("33 55"). The rows whose figures stand apart in it show where its columns lie; a
+// note mark after a figure ("12 (1)") stays with it.
 TEST(ServiceConvert, PdfToExcelPartsAColumnWhereItsRowsSetFiguresApart) {
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
     std::vector<std::tuple<int, int, std::string>> words = {
         {72, 734, "Reading"}, {255, 734, "All items in the set"}, {72, 720, "Domain"}, {250, 720, "Number"}, {310, 720, "Percent"}, {72, 706, "Literary"}, {262, 706, "33"},
         {322, 706, "55"}, {72, 692, "Acquire"}, {262, 692, "27"}, {322, 692, "45"}, {72, 678, "Total"},
-        {262, 678, "60"}, {316, 678, "100"}};
+        {262, 678, "60"}, {316, 678, "100"}, {72, 664, "Fees"}, {262, 664, "12"}, {276, 664, "\\(1\\)"}};
     for (int y = 650; y > 570; y -= 14) {
         words.emplace_back(72, y, "The booklets were rotated");
         words.emplace_back(240, y, "among the students, each with one");
@@ -636,7 +637,8 @@ TEST(ServiceConvert, PdfToExcelPartsAColumnWhereItsRowsSetFiguresApart) {
     ASSERT_EQ(sheets.size(), 1u) << "LibreOffice did not read the workbook";
     std::string prose;
     for (int line = 0; line < 6; ++line) prose += "The booklets were rotated,,\"among the students, each with one\"\n";
-    EXPECT_EQ(sheets[0], "Reading,,All items in the set\nDomain,Number,Percent\nLiterary,33,55\nAcquire,27,45\nTotal,60,100\n" + prose);
+    EXPECT_EQ(sheets[0], "Reading,,All items in the set\nDomain,Number,Percent\nLiterary,33,55\nAcquire,27,45\nTotal,60,100\n"
+                         "Fees,12 (1),\n" + prose);
 }
 
 // Column heads set a word's space apart in one line of text, a year over its figures and the
