@@ -36,6 +36,14 @@ void Unite(TableLayout::Piece& piece, const TableLayout::Piece& box) {
 
 float Height(const TableLayout::Piece& box) { return box.bottom - box.top; }
 
+// A word that reads as a number, or digits alone (a code with leading zeros, a time "0815").
+bool IsFigure(const std::string& word) {
+    double value = 0;
+    std::string format;
+    const bool digits = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return digits || PdfToExcel::ReadNumber(word, &value, &format);
+}
+
 } // namespace
 
 void PdfToExcelPieces::AddPage(IPD_Page* page) {
@@ -129,10 +137,8 @@ bool PdfToExcelPieces::AllFigures() const {
     if (m_words.empty() || m_piece.sideways) return false;
     for (size_t i = 0; i < m_words.size(); ++i) {
         const std::string& text = m_words[i].text;
-        double value = 0;
-        std::string format;
         const bool group = text.size() == 3 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (text.empty() || (i > 0 && group) || !PdfToExcel::ReadNumber(text, &value, &format)) return false;
+        if (text.empty() || (i > 0 && group) || !IsFigure(text)) return false;
     }
     return true;
 }
@@ -144,6 +150,8 @@ void PdfToExcelPieces::Flush() {
             m_layout.AddPiece(word);
         }
     } else if (m_open) {
+        if (m_words.size() >= 2)
+            for (const TableLayout::Piece& word : m_words) m_piece.words.push_back(TableLayout::Word{word.left, word.right, word.text, IsFigure(word.text)});
         m_layout.AddPiece(m_piece);
     }
     m_piece = TableLayout::Piece();

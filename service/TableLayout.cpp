@@ -36,6 +36,24 @@ bool Vertical(const TableLayout::Rule& rule) {
     return thick <= kRuleThickness && length >= 6.0f && length > 3 * thick;
 }
 
+// Marks in `busy` each run of `more` that touches no bin already marked.
+void AddFreeRuns(std::vector<char>& busy, const std::vector<char>& more) {
+    for (size_t b = 0; b < busy.size();) {
+        size_t end = b;
+        while (end < busy.size() && more[end]) ++end;
+        const auto from = busy.begin() + static_cast<std::ptrdiff_t>(b), to = busy.begin() + static_cast<std::ptrdiff_t>(end);
+        if (end > b && std::none_of(from, to, [](char c) { return c != 0; })) std::fill(from, to, 1);
+        b = end + 1;
+    }
+}
+
+// A figure in brackets of one or two digits: a note's mark ("(1)") or a small negative amount.
+bool NoteMark(const TableLayout::Piece& piece) {
+    const std::string& t = piece.text;
+    return piece.figure && t.size() >= 3 && t.size() <= 4 && t.front() == '(' && t.back() == ')' &&
+           std::all_of(t.begin() + 1, t.end() - 1, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 size_t Filled(const std::vector<std::string>& cells) {
     return static_cast<size_t>(std::count_if(cells.begin(), cells.end(), [](const std::string& c) { return !c.empty(); }));
 }
@@ -53,7 +71,7 @@ void TableLayout::JoinTouching(Row& row) const {
             if (gap < kCellTouching * std::max(PieceHeight(*piece), PieceHeight(*last)) && !(piece->figure && last->figure)) {
                 m_joined.push_back(Piece{last->left, std::min(last->top, piece->top), std::max(last->right, piece->right),
                                          std::max(last->bottom, piece->bottom),
-                                         last->text + (gap > kCellWordGap * PieceHeight(*piece) ? " " : "") + piece->text});
+                                         last->text + (gap > kCellWordGap * PieceHeight(*piece) ? " " : "") + piece->text, {}});
                 kept.back() = &m_joined.back();
                 continue;
             }
@@ -99,7 +117,7 @@ void TableLayout::JoinSplitLabels(std::vector<Row>& rows) const {
             figures.centre <= (first.top + first.bottom) / 2 || figures.centre >= (second.top + second.bottom) / 2)
             continue;
         m_joined.push_back(Piece{std::min(first.left, second.left), first.top, labelRight, second.bottom,
-                                 first.text + " " + second.text});
+                                 first.text + " " + second.text, {}});
         Row joined = figures;
         joined.pieces.insert(joined.pieces.begin(), &m_joined.back());
         joined.top = std::min(joined.top, first.top);
@@ -144,49 +162,99 @@ void TableLayout::AddSideways(const Piece* piece, std::vector<Row>& rows) {
     rows.push_back(Row{{piece}, piece->top, piece->bottom, (piece->top + piece->bottom) / 2});
 }
 
-// Rows that share columns: a row of several pieces starts a new block when one of its pieces
-// reaches over a gap that the block's rows of several pieces all leave open (prose in columns
-// above a table, a table above another). Only ranges that two rows or more fill count: a heading
-// centred over its column and the first entry under it, set flush left, leave a gap that the
-// column's longer entries fill.
+// Rows that share columns: a row of several pieces starts a new block when one of its upright
+// pieces reaches over a gap that the block's rows of several pieces all leave open, from text to
+// text that two of those rows or more each hold on both sides of it (prose in columns above a
+// table, a table above another). Both sides in the same rows: a statement's heads centred over
+// its figures ("Passiva" over "Eigenkapital", set beside the other statement's heads) fill the
+// far side of the gap after its labels, which its longer labels then reached over, and the
+// statement was parted from its own heads, its columns found again from A. A heading centred over
+// its column and a short first entry set flush left leave such a gap too, which the column's
+// longer entries fill. A line set sideways is as wide as its line is high: standing between two
+// columns ("then every 30 mins" in a timetable's arrow), it parted a timetable whose rows grow
+// longer midway into two blocks.
 std::vector<std::vector<const TableLayout::Row*>> TableLayout::Blocks(const std::vector<Row>& rows) {
+    float minX = 0, maxX = 0;
+    bool any = false;
+    for (const Row& row : rows) {
+        for (const Piece* piece : row.pieces) {
+            minX = any ? std::min(minX, piece->left) : piece->left;
+            maxX = any ? std::max(maxX, piece->right) : piece->right;
+            any = true;
+        }
+    }
     std::vector<std::vector<const Row*>> blocks(1);
-    std::vector<Column> filled; // the x-ranges the block's rows of several pieces fill, left to right
-    size_t tableRows = 0;
+    const size_t bins = any ? static_cast<size_t>(std::ceil((maxX - minX) / kBin)) + 1 : 0;
+    if (bins > kMaxBins) {
+        for (const Row& row : rows) blocks.back().push_back(&row);
+        return blocks;
+    }
+    std::vector<char> open(bins, 1);  // the points across the page that no row of several pieces fills
+    std::vector<const Row*> tableRows;
     for (const Row& row : rows) {
         if (row.pieces.size() >= 2) {
-            bool bridges = tableRows >= 2 && std::any_of(row.pieces.begin(), row.pieces.end(), [&filled](const Piece* piece) {
-                return std::count_if(filled.begin(), filled.end(), [piece](const Column& range) {
-                           return range.rows >= 2 && piece->left < range.right && range.left < piece->right;
-                       }) >= 2;
+            const bool bridges = tableRows.size() >= 2 && std::any_of(row.pieces.begin(), row.pieces.end(), [&](const Piece* piece) {
+                return !piece->sideways && Bridges(*piece, open, minX, tableRows);
             });
             if (bridges) {
                 blocks.emplace_back();
-                filled.clear();
-                tableRows = 0;
+                std::fill(open.begin(), open.end(), 1);
+                tableRows.clear();
             }
-            for (const Piece* piece : row.pieces) AddRange(filled, Column{piece->left, piece->right});
-            ++tableRows;
+            for (const Piece* piece : row.pieces)
+                for (size_t b = Bin(piece->left, minX, bins); b <= Bin(piece->right, minX, bins); ++b) open[b] = 0;
+            tableRows.push_back(&row);
         }
         blocks.back().push_back(&row);
     }
     return blocks;
 }
 
-void TableLayout::AddRange(std::vector<Column>& ranges, Column range) {
-    std::vector<Column> kept;
-    for (const Column& other : ranges) {
-        if (other.left <= range.right && range.left <= other.right) {
-            range.left = std::min(range.left, other.left);
-            range.right = std::max(range.right, other.right);
-            range.rows += other.rows;
-        } else {
-            kept.push_back(other);
-        }
+size_t TableLayout::Bin(float x, float minX, size_t bins) {
+    return std::min(bins - 1, static_cast<size_t>(std::max(0.0f, x - minX) / kBin));
+}
+
+// Whether the piece reaches over an open gap with text on both sides of it, which two of the
+// rows or more hold each on both sides, close to it.
+bool TableLayout::Bridges(const Piece& piece, const std::vector<char>& open, float minX, const std::vector<const Row*>& rows) {
+    const size_t first = Bin(piece.left, minX, open.size()), last = Bin(piece.right, minX, open.size());
+    for (size_t b = first; b <= last; ++b) {
+        if (!open[b] || b == first || open[b - 1]) continue;
+        size_t end = b;
+        while (end <= last && open[end]) ++end;
+        if (end > last) return false;
+        const float gapLeft = minX + static_cast<float>(b) * kBin, gapRight = minX + static_cast<float>(end) * kBin;
+        // Text beside the gap: within a line's height of it.
+        const float near = PieceHeight(piece);
+        const auto bothSides = [&](const Row* row) {
+            const auto leftOf = [&](const Piece* p) { return p->left < gapLeft && gapLeft - near < p->right; };
+            const auto rightOf = [&](const Piece* p) { return gapRight < p->right && p->left < gapRight + near; };
+            return std::any_of(row->pieces.begin(), row->pieces.end(), leftOf) &&
+                   std::any_of(row->pieces.begin(), row->pieces.end(), rightOf);
+        };
+        if (std::count_if(rows.begin(), rows.end(), bothSides) >= 2) return true;
+        b = end;
     }
-    kept.push_back(range);
-    std::sort(kept.begin(), kept.end(), [](const Column& a, const Column& b) { return a.left < b.left; });
-    ranges = std::move(kept);
+    return false;
+}
+
+// The bins that more than `needed` of the rows fill with pieces set upright, or sideways.
+std::vector<char> TableLayout::Busy(const std::vector<const Row*>& rows, bool sideways, float minX, size_t bins, size_t needed) {
+    std::vector<size_t> cover(bins, 0);
+    std::vector<char> mark(bins);
+    for (const Row* row : rows) {
+        std::fill(mark.begin(), mark.end(), 0);
+        for (const Piece* piece : row->pieces) {
+            if (piece->sideways != sideways) continue;
+            auto first = static_cast<size_t>((piece->left - minX) / kBin);
+            auto last = std::min(bins - 1, static_cast<size_t>((piece->right - minX) / kBin));
+            for (size_t b = first; b <= last; ++b) mark[b] = 1;
+        }
+        for (size_t b = 0; b < bins; ++b) cover[b] += static_cast<size_t>(mark[b]);
+    }
+    std::vector<char> busy(bins);
+    for (size_t b = 0; b < bins; ++b) busy[b] = cover[b] > needed;
+    return busy;
 }
 
 std::vector<TableLayout::Column> TableLayout::Columns(const std::vector<const Row*>& rows) const {
@@ -207,20 +275,12 @@ std::vector<TableLayout::Column> TableLayout::Columns(const std::vector<const Ro
     // How many rows of more than one piece have text over each bin: a column is a run of bins
     // that more than a tenth of them fill, so that a heading over several columns, or a row
     // that is no table row, does not join them.
-    std::vector<size_t> cover(bins, 0);
-    std::vector<char> mark(bins);
-    for (const Row* row : tableRows) {
-        std::fill(mark.begin(), mark.end(), 0);
-        for (const Piece* piece : row->pieces) {
-            auto first = static_cast<size_t>((piece->left - minX) / kBin);
-            auto last = std::min(bins - 1, static_cast<size_t>((piece->right - minX) / kBin));
-            for (size_t b = first; b <= last; ++b) mark[b] = 1;
-        }
-        for (size_t b = 0; b < bins; ++b) cover[b] += static_cast<size_t>(mark[b]);
-    }
     const size_t needed = tableRows.size() / 10;
-    std::vector<char> busy(bins);
-    for (size_t b = 0; b < bins; ++b) busy[b] = cover[b] > needed;
+    std::vector<char> busy = Busy(tableRows, false, minX, bins, needed);
+    // A line set sideways (a vertical heading, "then every 30 mins" in a timetable's arrow) is
+    // as wide as its line is high and may stand over the gap between two columns: it makes a
+    // column of its own only where no upright text has one (a label down the side of rows).
+    AddFreeRuns(busy, Busy(tableRows, true, minX, bins, needed));
     // A drawn line down through the rows parts the columns on either side of it.
     for (const Rule& rule : m_rules) {
         if (!Vertical(rule)) continue;
@@ -242,6 +302,61 @@ std::vector<TableLayout::Column> TableLayout::Columns(const std::vector<const Ro
     return columns;
 }
 
+// The runs of bins over `within` that more than `needed` of the rows' pieces cover.
+std::vector<TableLayout::Column> TableLayout::Runs(const std::vector<std::vector<const Piece*>>& rows, Column within, size_t needed) {
+    const auto bins = static_cast<size_t>(std::ceil((within.right - within.left) / kBin)) + 1;
+    if (bins > kMaxBins) return {};
+    std::vector<size_t> cover(bins, 0);
+    for (const auto& row : rows) {
+        for (const Piece* piece : row) {
+            const float left = std::max(piece->left, within.left), right = std::min(piece->right, within.right);
+            if (right < left) continue;
+            const auto last = std::min(bins - 1, static_cast<size_t>((right - within.left) / kBin));
+            for (auto b = static_cast<size_t>((left - within.left) / kBin); b <= last; ++b) ++cover[b];
+        }
+    }
+    std::vector<Column> runs;
+    for (size_t b = 0; b < bins; ++b) {
+        if (cover[b] <= needed) continue;
+        const float left = within.left + static_cast<float>(b) * kBin;
+        if (b > 0 && cover[b - 1] > needed) runs.back().right = left + kBin;
+        else runs.push_back(Column{left, left + kBin});
+    }
+    return runs;
+}
+
+// A column that holds a figure and other pieces of one row set apart (a row's figures, "33 55"
+// under "Number Percent"; a stop and its first times; a label and its figures), where text across
+// the block (prose beside the table, title lines, a heading over a statement's labels and figures)
+// filled the gap between them: the rows that hold several pieces in it show where its own columns
+// lie. It is parted at every gap that no more than a tenth of those rows cover (a total set in bold
+// may be wider than the figures above it), once two rows or more show it. A note mark after a
+// figure ("10,000 (1)") stays with it: it neither counts nor parts.
+std::vector<TableLayout::Column> TableLayout::PartFigures(const std::vector<const Row*>& rows, const std::vector<Column>& columns) {
+    std::vector<Column> parted;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        std::vector<std::vector<const Piece*>> figures;  // per row, when it has several here, one a figure
+        for (const Row* row : rows) {
+            std::vector<const Piece*> here;
+            for (const Piece* piece : row->pieces)
+                if (ColumnOf(*piece, columns) == c && !NoteMark(*piece)) here.push_back(piece);
+            const bool figure = std::any_of(here.begin(), here.end(), [](const Piece* p) { return p->figure; });
+            if (here.size() >= 2 && figure) figures.push_back(std::move(here));
+        }
+        if (figures.size() < 2) {
+            parted.push_back(columns[c]);
+            continue;
+        }
+        std::vector<Column> ranges = Runs(figures, columns[c], figures.size() / 10);
+        if (ranges.empty()) ranges.push_back(columns[c]);
+        // The column's own edges stay where they were: its first and last part reach to them.
+        ranges.front().left = std::min(ranges.front().left, columns[c].left);
+        ranges.back().right = std::max(ranges.back().right, columns[c].right);
+        parted.insert(parted.end(), ranges.begin(), ranges.end());
+    }
+    return parted;
+}
+
 size_t TableLayout::ColumnOf(const Piece& piece, const std::vector<Column>& columns) {
     size_t best = 0;
     float bestOverlap = 0;
@@ -254,6 +369,47 @@ size_t TableLayout::ColumnOf(const Piece& piece, const std::vector<Column>& colu
     for (size_t c = columns.size(); c-- > 0;)
         if (columns[c].left <= piece.left) return c;
     return 0;
+}
+
+// Where a line of words may be parted: after a figure, at a gap wider than the line's other gaps
+// (a year over its figures, then the change beside it: "2016   % Chg"), or at the one gap of two
+// words. Prose set evenly ("25 to 59 years" over one column) and a name with its number ("Year 1")
+// keep their words together.
+std::vector<bool> TableLayout::Cuts(const std::vector<Word>& words) {
+    std::vector<bool> cuts(words.size(), false);
+    for (size_t i = 1; i < words.size(); ++i) {
+        const float gap = words[i].left - words[i - 1].right;
+        float narrowest = gap;
+        for (size_t j = 1; j < words.size(); ++j)
+            if (j != i) narrowest = std::min(narrowest, words[j].left - words[j - 1].right);
+        cuts[i] = words[i - 1].figure && (words.size() == 2 || gap > 1.2f * narrowest);
+    }
+    return cuts;
+}
+
+// The cells a piece fills: its column, or, where it may be parted and each part lies inside a
+// column of its own, the parts. A line of column heads set a word's space apart ("2016 % Chg",
+// a year over its figures and the change beside it) was one text cell. A heading over several
+// columns, whose words stand over the gaps between them, stays whole.
+std::vector<std::pair<size_t, std::string>> TableLayout::CellsOf(const Piece& piece, const std::vector<Column>& columns) {
+    const std::vector<std::pair<size_t, std::string>> whole = {{ColumnOf(piece, columns), piece.text}};
+    if (piece.sideways || piece.words.size() < 2) return whole;
+    const std::vector<bool> cuts = Cuts(piece.words);
+    std::vector<std::pair<size_t, std::string>> cells;
+    for (size_t first = 0; first < piece.words.size();) {
+        size_t last = first;
+        std::string text = piece.words[first].text;
+        while (last + 1 < piece.words.size() && !cuts[last + 1]) text += " " + piece.words[++last].text;
+        const float left = piece.words[first].left, right = piece.words[last].right;
+        const auto inside = std::find_if(columns.begin(), columns.end(),
+                                         [&](const Column& column) { return column.left <= left && right <= column.right; });
+        if (inside == columns.end()) return whole;
+        const auto column = static_cast<size_t>(inside - columns.begin());
+        if (!cells.empty() && cells.back().first == column) cells.back().second += " " + text;
+        else cells.emplace_back(column, text);
+        first = last + 1;
+    }
+    return cells.size() < 2 ? whole : cells;
 }
 
 namespace {
@@ -302,14 +458,16 @@ TableLayout::Grid TableLayout::Build() const {
 }
 
 void TableLayout::AddBlock(const std::vector<const Row*>& rows, Grid& grid) const {
-    std::vector<Column> columns = Columns(rows);
+    std::vector<Column> columns = PartFigures(rows, Columns(rows));
     const Row* head = nullptr;
     size_t headFilled = 0;
     for (const Row* row : rows) {
         std::vector<std::string> cells(columns.size());
         for (const Piece* piece : row->pieces) {
-            std::string& cell = cells[ColumnOf(*piece, columns)];
-            cell += (cell.empty() ? "" : " ") + piece->text;
+            for (const auto& [column, text] : CellsOf(*piece, columns)) {
+                std::string& cell = cells[column];
+                cell += (cell.empty() ? "" : " ") + text;
+            }
         }
         // Inside a ruled grid, lines that no rule parts belong to the cells of the row above
         // (a cell's text wrapped onto more lines), when they fill fewer columns than it does.

@@ -588,6 +588,137 @@ TEST(ServiceConvert, PdfToExcelPartsFiguresSetAWordApart) {
     EXPECT_EQ(sheets[0], "Tax,7%,12.50\nFee,5%,100.00\nPopulation,1 234,\n");
 }
 
+// A timetable whose early journeys start further along the route: its first rows have times in
+// the last four columns only, the rows below in all eight, and a "30" set sideways in the arrow
+// between two columns ("then every 30 mins") stands over the gap between them. The sideways
+// label parted the table into two blocks, each with its columns from A, so the first rows' times
+// came out four columns left of their journeys.
+TEST(ServiceConvert, PdfToExcelKeepsATimetablesColumnsWhenItsRowsGrowFromFourTimesToEight) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::vector<std::tuple<int, int, std::string>> words = {{72, 700, "Saturdays"}};
+    const auto times = [&words](int y, const std::string& stop, int first, int last) {
+        words.emplace_back(72, y, stop);
+        for (int k = first; k <= last; ++k) words.emplace_back(200 + 30 * k, y, "0" + std::to_string(600 + 10 * k + (700 - y) / 14));
+    };
+    times(686, "Interchange", 4, 7);
+    times(672, "Gatehouse", 4, 7);
+    times(658, "Humanities", 4, 5);
+    times(644, "Upper Parade", 0, 7);
+    times(630, "Parish Church", 0, 7);
+    const std::string sideways = "BT /F1 14 Tf 0 1 -1 0 410 655 Tm (30) Tj ET\n";
+    std::string xlsx = Converted(service, "timetable.pdf", PagesPdf({{PageContent(words) + sideways, ""}}), "pdf-to-excel");
+    std::vector<std::string> sheets = SheetsAsCsv(xlsx, "pdf-to-excel-timetable", 1);
+    ASSERT_EQ(sheets.size(), 1u) << "LibreOffice did not read the workbook";
+    EXPECT_EQ(sheets[0], "Saturdays,,,,,,,,\nInterchange,,,,,0641,0651,0661,0671\nGatehouse,,,,,0642,0652,0662,0672\n"
+                         "Humanities,,,,,0643,0653,30,\nUpper Parade,0604,0614,0624,0634,0644,0654,0664,0674\n"
+                         "Parish Church,0605,0615,0625,0635,0645,0655,0665,0675\n");
+}
+
+// A table's figures set apart under their headings ("33" under "Number", "55" under "Percent"),
+// a heading over both, and prose in two columns below, whose right column runs over both (the
+// heading keeps the prose in the table's block): the prose filled the gap
+// between the figures, the two columns were found as one, and each row's figures came out as one
+// text cell ("33 55"). The rows whose figures stand apart in it show where its columns lie; a
+// note mark after a figure ("12 (1)") stays with it.
+TEST(ServiceConvert, PdfToExcelPartsAColumnWhereItsRowsSetFiguresApart) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::vector<std::tuple<int, int, std::string>> words = {
+        {72, 734, "Reading"}, {255, 734, "All items in the set"}, {72, 720, "Domain"}, {250, 720, "Number"}, {310, 720, "Percent"}, {72, 706, "Literary"}, {262, 706, "33"},
+        {322, 706, "55"}, {72, 692, "Acquire"}, {262, 692, "27"}, {322, 692, "45"}, {72, 678, "Total"},
+        {262, 678, "60"}, {316, 678, "100"}, {72, 664, "Fees"}, {262, 664, "12"}, {276, 664, "\\(1\\)"}};
+    for (int y = 650; y > 570; y -= 14) {
+        words.emplace_back(72, y, "The booklets were rotated");
+        words.emplace_back(240, y, "among the students, each with one");
+    }
+    std::string xlsx = Converted(service, "items.pdf", PagesPdf({{PageContent(words), ""}}), "pdf-to-excel");
+    std::vector<std::string> sheets = SheetsAsCsv(xlsx, "pdf-to-excel-parted", 1);
+    ASSERT_EQ(sheets.size(), 1u) << "LibreOffice did not read the workbook";
+    std::string prose;
+    for (int line = 0; line < 6; ++line) prose += "The booklets were rotated,,\"among the students, each with one\"\n";
+    EXPECT_EQ(sheets[0], "Reading,,All items in the set\nDomain,Number,Percent\nLiterary,33,55\nAcquire,27,45\nTotal,60,100\n"
+                         "Fees,12 (1),\n" + prose);
+}
+
+// Column heads set a word's space apart in one line of text, a year over its figures and the
+// change beside it ("2016   % Chg", the gap after the year a little wider than a space): each
+// head is a cell over its own column (they were one text cell, "2016 % Chg").
+TEST(ServiceConvert, PdfToExcelPartsColumnHeadsSetInOneLine) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string heads = "BT /F1 10 Tf 250 700 Td [(2016) -380 (% Chg)] TJ ET\n";
+    const std::string page = PageContent({{72, 700, "Crime"}, {200, 700, "2017"}, {72, 686, "Murder"}, {216, 686, "0"},
+                                          {267, 686, "0"}, {275, 686, "-100.0"}, {72, 672, "Rape"}, {216, 672, "1"},
+                                          {267, 672, "3"}, {281, 672, "-66.7"}, {72, 658, "Robbery"}, {211, 658, "16"},
+                                          {261, 658, "25"}, {281, 658, "-36.0"}});
+    std::string xlsx = Converted(service, "compstat.pdf", PagesPdf({{page + heads, ""}}), "pdf-to-excel");
+    std::vector<std::string> sheets = SheetsAsCsv(xlsx, "pdf-to-excel-heads", 1);
+    ASSERT_EQ(sheets.size(), 1u) << "LibreOffice did not read the workbook";
+    EXPECT_EQ(sheets[0], "Crime,2017,2016,% Chg\nMurder,0,0,-100.0\nRape,1,3,-66.7\nRobbery,16,25,-36.0\n");
+}
+
+// A timetable under two title lines that run across its stops and first journeys: the titles
+// filled the gap between the stops and the times, which were found as one column, and each stop
+// came out as one text cell with its first times ("Upper Parade 0645 0710"). Times set a word's
+// space apart are cells of their own, as figures are.
+TEST(ServiceConvert, PdfToExcelPartsAStopFromItsTimesUnderTitlesAcrossBoth) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::vector<std::tuple<int, int, std::string>> words = {{40, 720, "university vacation"},
+                                                            {133, 720, "12th December to 10th January"},
+                                                            {40, 706, "University of Warwick"}, {150, 706, "Leamington and Sydenham"}};
+    const char* const stops[] = {"Upper Parade", "Parish Church", "Gainsborough Drive", "St Helens Road"};
+    for (int row = 0; row < 4; ++row) {
+        const int y = 686 - 14 * row;
+        words.emplace_back(40, y, stops[row]);
+        words.emplace_back(200, y, "06" + std::to_string(10 + row) + " 07" + std::to_string(10 + row));
+        words.emplace_back(260, y, "08" + std::to_string(10 + row));
+    }
+    std::string xlsx = Converted(service, "stops.pdf", PagesPdf({{PageContent(words), ""}}), "pdf-to-excel");
+    std::vector<std::string> sheets = SheetsAsCsv(xlsx, "pdf-to-excel-stops", 1);
+    ASSERT_EQ(sheets.size(), 1u) << "LibreOffice did not read the workbook";
+    EXPECT_EQ(sheets[0], "university vacation,12th December to 10th January,,\nUniversity of Warwick,Leamington and Sydenham,,\n"
+                         "Upper Parade,0610,0710,0810\nParish Church,0611,0711,0811\nGainsborough Drive,0612,0712,0812\n"
+                         "St Helens Road,0613,0713,0813\n");
+}
+
+// Two statements side by side, each with its heads centred over it ("Liabilities" over "Equity"
+// on the right, beside "Assets" over "Fixed assets" on the left): a long label of the right-hand
+// statement reaches from its labels towards its heads, which two rows fill. The statement was
+// parted from its heads there, its rows laid out from column A again with columns of their own.
+TEST(ServiceConvert, PdfToExcelKeepsTwoStatementsSideBySideWithTheirHeads) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    // Each statement's figures two columns 50 points apart, its heads over them.
+    std::vector<std::tuple<int, int, std::string>> words = {{250, 720, "Balance sheet"}, {125, 692, "Assets"},
+                                                            {395, 692, "Liabilities"}, {115, 678, "Fixed assets"},
+                                                            {405, 678, "Equity"}};
+    const auto line = [&words](int y, int x, const std::string& label, const std::string& first, const std::string& second) {
+        words.emplace_back(x, y, label);
+        words.emplace_back(x + 135, y, first);
+        words.emplace_back(x + 185, y, second);
+    };
+    line(706, 40, "", "Year 1", "Year 2");
+    line(706, 320, "", "Year 1", "Year 2");
+    line(664, 40, "Land", "5", "5");
+    line(664, 320, "Capital", "40", "40");
+    line(650, 40, "Buildings", "15", "13");
+    line(650, 320, "Reserves", "6", "10");
+    line(636, 40, "Machines and plant", "40", "32");
+    line(636, 320, "Net profit or loss", "4", "2");
+    line(622, 40, "Total fixed assets", "60", "50");
+    line(622, 320, "Total equity", "50", "52");
+    words.erase(std::remove_if(words.begin(), words.end(), [](const auto& word) { return std::get<2>(word).empty(); }), words.end());
+    const std::string page = PageContent(words);
+    std::string xlsx = Converted(service, "balance.pdf", PagesPdf({{page, ""}}), "pdf-to-excel");
+    std::vector<std::string> sheets = SheetsAsCsv(xlsx, "pdf-to-excel-statements", 1);
+    ASSERT_EQ(sheets.size(), 1u) << "LibreOffice did not read the workbook";
+    EXPECT_EQ(sheets[0], ",,Balance sheet,,,,\n,Year 1,Year 2,,,Year 1,Year 2\nAssets,,,,Liabilities,,\n"
+                         "Fixed assets,,,,Equity,,\nLand,5,5,Capital,,40,40\nBuildings,15,13,Reserves,,6,10\n"
+                         "Machines and plant,40,32,Net profit or loss,,4,2\nTotal fixed assets,60,50,Total equity,,50,52\n");
+}
+
 // Amounts with a currency sign before or after them, accounting negatives, European decimal
 // commas beside a sign and percentages are numbers that show as written (they stayed text, which
 // no sum takes); a sign alone in the cell beside an amount joins it. LibreOffice reads the values and shows the cells as the page does.
