@@ -8,7 +8,8 @@
 # ended at the end; each with a home folder of its own made here (so no settings of the user's
 # are read or written). For each file: one warm-up launch of each reader (not counted: file and
 # libraries in the page cache, our settings folder made), then N rounds (5 by default), each
-# launching OrvendPDF and then MuPDF's viewer, alternately. The figure of a launch is the
+# launching every reader once, each round starting one reader later than the one before (the
+# reader launched first in a round was the slower one more often than not). The figure of a launch is the
 # watch's: from just before the reader is started to the first screen grab from which the
 # first page never changed again. Prints every launch and, per file and reader, the median.
 # --compare races a second build of OrvendPDF (another commit's build/orvendpdf) in the same
@@ -102,7 +103,11 @@ for file in "$@"; do
         : >"$work/$reader.ms"
     done
     for run in $(seq "$runs"); do
-        for reader in $readers; do
+        # Each round starts one reader later: the reader launched first in a round was the
+        # slower one more often than not, so every reader takes each place in turn.
+        read -r -a order <<<"$readers"
+        shift_by=$(((run - 1) % ${#order[@]}))
+        for reader in "${order[@]:shift_by}" "${order[@]:0:shift_by}"; do
             ms=$(launch $reader "$file")
             echo "$name run $run $reader $ms"
             [ "$ms" = failed ] || echo "$ms" >>"$work/$reader.ms"

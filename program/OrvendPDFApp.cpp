@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLocale>
 #include <QMessageBox>
@@ -60,6 +61,7 @@ COrvendPDFApp::~COrvendPDFApp()
     m_fontWarmUp.Join();
     if (m_stringTableWarmUp.joinable())
         m_stringTableWarmUp.join();
+    JoinLanguageWarmUp();
     if (m_sessionBusWarmUp.joinable())
         m_sessionBusWarmUp.join();
 }
@@ -87,6 +89,7 @@ int COrvendPDFApp::Run(int argc, char** argv)
     // filling Qt's font database once the application exists (while the modules are made).
     m_fontWarmUp.Start();
     StartStringTableWarmUp();
+    StartLanguageWarmUp();
     if (!QCoreApplication::instance())
         m_ownedQtApp = std::make_unique<QApplication>(argc, argv);
     m_fontWarmUp.ApplicationReady(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr);
@@ -156,6 +159,8 @@ bool COrvendPDFApp::InitInstance(const QStringList& arguments)
     if (HandOverToRunningInstance(arguments))
         return false;
 
+    // The texts the warm-up read are taken, not read again.
+    JoinLanguageWarmUp();
     InitLanguage();
     // The interface font is the font of every window, the main window's included.
     CreateUiFont();
@@ -452,11 +457,34 @@ void COrvendPDFApp::StartStringTableWarmUp()
     }
 }
 
+void COrvendPDFApp::StartLanguageWarmUp()
+{
+    // The interface language's file is read, deciphered and parsed (2-5 ms) here, while Qt starts,
+    // instead of on the UI thread between Qt's start and the main window. The data folder is the
+    // one beside the executable, as GetModuleDirectory() finds it once the application exists.
+    if (m_languageWarmUp.joinable())
+        return;
+    const QString executableFolder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    try {
+        m_languageWarmUp =
+            std::thread([executableFolder] { ReadLanguageAhead(GetModuleDirectoryBeside(executableFolder)); });
+    } catch (const std::system_error&) {
+        // No thread: start-up reads the file itself, as without the warm-up.
+    }
+}
+
+void COrvendPDFApp::JoinLanguageWarmUp()
+{
+    if (m_languageWarmUp.joinable())
+        m_languageWarmUp.join();
+}
+
 void COrvendPDFApp::StopStartupThreads()
 {
     m_fontWarmUp.Join();
     if (m_stringTableWarmUp.joinable())
         m_stringTableWarmUp.join();
+    JoinLanguageWarmUp();
     if (m_sessionBusWarmUp.joinable())
         m_sessionBusWarmUp.join();
     m_stopAutoLogin = true;

@@ -109,6 +109,8 @@ private:
     void StartCountStartup();
     void StartSessionBusWarmUp();
     void StartStringTableWarmUp();
+    void StartLanguageWarmUp();
+    void JoinLanguageWarmUp();
     void StopStartupThreads();
     void AutoLogin();
     void CountStartup();
@@ -158,6 +160,8 @@ private:
     std::thread m_sessionBusWarmUp;
     // Reads the built-in string table while Qt starts (StartStringTableWarmUp).
     std::thread m_stringTableWarmUp;
+    // Reads the interface language's file while Qt starts (StartLanguageWarmUp).
+    std::thread m_languageWarmUp;
     std::thread m_autoLoginThread;
     std::thread m_countStartupThread;
 };

@@ -78,6 +78,9 @@ struct LanguageState {
     std::mutex lock;
     std::unique_ptr<const CLangTextTable> texts;
     std::atomic<uint16_t> currentId{0};
+    // The texts start-up read ahead (ReadLanguageAhead) and the file they are of.
+    QString aheadPath;
+    std::unique_ptr<const CLangTextTable> aheadTexts;
 };
 
 LanguageState& State()
@@ -93,6 +96,21 @@ void ReplaceTexts(std::unique_ptr<const CLangTextTable> texts)
         State().texts.swap(texts);
     }
     // The texts replaced go here, outside the lock.
+}
+
+// The texts read ahead when they are those of the file at path; the read-ahead is spent either way.
+std::unique_ptr<const CLangTextTable> TakeTextsReadAhead(const QString& path)
+{
+    std::unique_ptr<const CLangTextTable> texts;
+    QString aheadPath;
+    {
+        std::lock_guard<std::mutex> guard(State().lock);
+        texts.swap(State().aheadTexts);
+        aheadPath.swap(State().aheadPath);
+    }
+    if (aheadPath != path)
+        texts.reset();
+    return texts;
 }
 
 bool HasTexts()
@@ -116,6 +134,22 @@ std::unique_ptr<const CLangTextTable> ReadLanguageTexts(const QString& path)
 QString CodeOfFileName(const QString& fileName)
 {
     return fileName.mid(5, fileName.size() - 5 - 4);
+}
+
+QString LanguageFilePathIn(const QString& dataFolder, uint16_t id)
+{
+    const QString fileName = GetLanguageFileName(id);
+    if (fileName.isEmpty())
+        return QString();
+    return dataFolder + QStringLiteral("lang/") + CodeOfFileName(fileName) + u'/' + fileName;
+}
+
+// The language a start loads: the stored one, or on the first start of a new user (none stored)
+// the first of the desktop's languages that the program ships.
+uint16_t StartLanguageId()
+{
+    const bool stored = !CAppSettings().GetString(kLanguageSection, kLanguageIdValue).isEmpty();
+    return stored ? GetLanguageSetting() : FirstShippedLanguage(DesktopLocaleNames());
 }
 
 QString LanguageFileKey()
@@ -148,16 +182,29 @@ void InitLanguage()
 {
     if (HasTexts())
         return;
-    // The first start of a new user (no language stored) speaks the desktop's language when the
-    // program ships it; loading stores it as the user's choice.
-    const bool stored = !CAppSettings().GetString(kLanguageSection, kLanguageIdValue).isEmpty();
-    State().currentId = stored ? GetLanguageSetting() : FirstShippedLanguage(DesktopLocaleNames());
+    // The first start of a new user speaks the desktop's language when the program ships it;
+    // loading stores it as the user's choice.
+    State().currentId = StartLanguageId();
     LoadLanguage(State().currentId);
+}
+
+void ReadLanguageAhead(const QString& dataFolder)
+{
+    const QString path = LanguageFilePathIn(dataFolder, StartLanguageId());
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    std::unique_ptr<const CLangTextTable> texts = ReadLanguageTexts(path);
+    if (!texts)
+        return;
+    std::lock_guard<std::mutex> guard(State().lock);
+    State().aheadPath = path;
+    State().aheadTexts.swap(texts);
 }
 
 void LoadLanguage(uint16_t id)
 {
     const QString path = GetLanguageFilePath(id);
+    std::unique_ptr<const CLangTextTable> readAhead = TakeTextsReadAhead(path);
     if (path.isEmpty() || id == 0) {
         FreeLanguage();
         SaveLanguageSetting(0);
@@ -170,7 +217,7 @@ void LoadLanguage(uint16_t id)
     } else {
         SaveLanguageSetting(id);
         FreeLanguage();
-        ReplaceTexts(ReadLanguageTexts(path));
+        ReplaceTexts(readAhead ? std::move(readAhead) : ReadLanguageTexts(path));
     }
     // Dates and numbers are written as the texts' language writes them.
     ApplyInterfaceLocale(State().currentId);
@@ -228,10 +275,7 @@ QString GetLanguageName(uint16_t id)
 
 QString GetLanguageFilePath(uint16_t id)
 {
-    const QString fileName = GetLanguageFileName(id);
-    if (fileName.isEmpty())
-        return QString();
-    return GetModuleDirectory() + QStringLiteral("lang/") + CodeOfFileName(fileName) + u'/' + fileName;
+    return LanguageFilePathIn(GetModuleDirectory(), id);
 }
 
 IPD_XmlElement* LoadLanguageXml(const QString& path)
@@ -252,6 +296,7 @@ IPD_XmlElement* LoadLanguageXml(const QString& path)
 void FreeLanguage()
 {
     ReplaceTexts(nullptr);
+    TakeTextsReadAhead(QString());
 }
 
 IPD_XmlElement* FindXmlChildByTag(IPD_XmlElement* element, const char* tag)

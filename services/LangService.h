@@ -23,6 +23,14 @@ QString LangText(unsigned id);
 // is loaded and stored; the built-in texts when it ships none of them.
 void InitLanguage();
 
+// Start-up, on a thread of its own while the windows are being made: reads and parses the file of
+// the language InitLanguage is going to load, found in dataFolder (the program's data folder, as
+// GetModuleDirectory() will give it), and keeps its texts for that loading, which takes them
+// instead of reading the file on the UI thread. Only a loading of that same file takes them, and
+// only the next loading of any language: the texts are never used twice, and FreeLanguage lets
+// go of texts nobody took.
+void ReadLanguageAhead(const QString& dataFolder);
+
 // Loads the language file of id and makes id current. An id of 0 or an id outside the language
 // table select the built-in texts and store 0 as the chosen language; a missing file selects the
 // built-in texts for this run (current id 0) and leaves the stored choice as it is.

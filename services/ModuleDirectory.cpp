@@ -14,14 +14,19 @@ QString WithSlash(const QString& path)
 
 QString GetModuleDirectory()
 {
+    return GetModuleDirectoryBeside(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString());
+}
+
+QString GetModuleDirectoryBeside(const QString& executableFolder)
+{
     const QString overridden = qEnvironmentVariable("ORVEND_DATA_DIR");
     if (!overridden.isEmpty())
         return WithSlash(overridden);
 
     // Beside the executable first (build tree: build/orvendpdf and build/share/orvendpdf),
     // then the installed layout (prefix/bin/orvendpdf and prefix/share/orvendpdf).
-    if (QCoreApplication::instance()) {
-        const QDir exeDir(QCoreApplication::applicationDirPath());
+    if (!executableFolder.isEmpty()) {
+        const QDir exeDir(executableFolder);
         for (const QString& candidate : {exeDir.filePath(QStringLiteral("share/orvendpdf")),
                                          exeDir.filePath(QStringLiteral("../share/orvendpdf"))}) {
             if (QFileInfo(candidate).isDir())

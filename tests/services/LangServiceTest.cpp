@@ -196,6 +196,63 @@ TEST_F(LangServiceTest, AFileThatComesBackIsUsedAgain)
     EXPECT_EQ(LoadLangString("OrvendPDF", 33978), QStringLiteral("Encrypted"));
 }
 
+TEST_F(LangServiceTest, StartUpTakesTheTextsReadAheadOnceAndOnlyForTheirFile)
+{
+    // The file read ahead is changed afterwards: what a loading shows tells whether it took the
+    // texts read ahead ("Encrypted") or read the file ("Changed").
+    const QByteArray changed = QByteArray(kEnglishXml).replace("\"Encrypted\"", "\"Changed\"");
+    const QString elsewhere = QString::fromStdString(orvend::test::MakeScratchDir("other-data-")) + u'/';
+    const struct {
+        const char* name;
+        QString aheadFolder;
+        bool freedBetween;
+        const char* first;
+    } cases[] = {
+        {"read ahead in the data folder", m_dataDir, false, "Encrypted"},
+        {"read ahead in another folder", elsewhere, false, "Changed"},
+        {"let go of before the loading", m_dataDir, true, "Changed"},
+    };
+    for (const auto& c : cases) {
+        FreeLanguage();
+        StoreLanguageId("10d");
+        PutEnglishFile();
+        ASSERT_TRUE(QDir().mkpath(elsewhere + QStringLiteral("lang/en_us")));
+        QFile::remove(elsewhere + QStringLiteral("lang/en_us/lang_en_us.xml"));
+        ASSERT_TRUE(QFile::copy(m_dataDir + QStringLiteral("lang/en_us/lang_en_us.xml"),
+                                elsewhere + QStringLiteral("lang/en_us/lang_en_us.xml")));
+        ReadLanguageAhead(c.aheadFolder);
+        PutLanguageFile(QStringLiteral("en_us"), Encipher(changed, DefaultKey()));
+        if (c.freedBetween)
+            FreeLanguage();
+        InitLanguage();
+        EXPECT_EQ(GetCurrentLanguageId(), 10) << c.name;
+        EXPECT_EQ(LoadLangString("OrvendPDF", 33978), QString::fromLatin1(c.first)) << c.name;
+        EXPECT_EQ(LoadLangString("OrvendPDF", 12345), QStringLiteral("Only in the file")) << c.name;
+        // Spent by that loading: the next one reads the file.
+        FreeLanguage();
+        InitLanguage();
+        EXPECT_EQ(LoadLangString("OrvendPDF", 33978), QStringLiteral("Changed")) << c.name;
+    }
+}
+
+TEST_F(LangServiceTest, TheReadAheadFollowsTheLanguageAStartLoads)
+{
+    // No language stored: the desktop's, as InitLanguage chooses it; stored: that one.
+    PutEnglishFile();
+    PutLanguageFile(QStringLiteral("de_de"), Encipher(QByteArray(kEnglishXml).replace("Encrypted", "Verschluesselt"),
+                                                      DefaultKey()));
+    const QByteArray previousLanguage = qgetenv("LANGUAGE");
+    qputenv("LANGUAGE", "de_DE");
+    CAppSettings().DeleteValue(kLanSection, QStringLiteral("lang_id"));
+    ReadLanguageAhead(m_dataDir);
+    // A loading that read the file now would show the English text.
+    PutLanguageFile(QStringLiteral("de_de"), Encipher(kEnglishXml, DefaultKey()));
+    InitLanguage();
+    qputenv("LANGUAGE", previousLanguage);
+    EXPECT_EQ(GetCurrentLanguageId(), 15);
+    EXPECT_EQ(LoadLangString("OrvendPDF", 33978), QStringLiteral("Verschluesselt"));
+}
+
 TEST_F(LangServiceTest, SwitchingToAMissingFileDropsTheEarlierLanguage)
 {
     PutEnglishFile();
