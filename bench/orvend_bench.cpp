@@ -236,8 +236,11 @@ int PixelsFor(float points, int dpi)
 
 // The pixels the render pass draws into, kept between pages: R, G, B rows without alpha, as the
 // page view's pieces and the page pictures are drawn (and as mutool draws), or with --bgra the
-// engine's four-byte bitmap with alpha, as printing and small pictures are.
+// engine's four-byte bitmap with alpha, as small pictures are. Both refuse a page of more pixels
+// than an engine bitmap may hold, so the two forms draw the same pages.
 struct DrawnPage {
+    static constexpr long long kMaxPixels = 1LL << 28;  // IPD_DIBitmap's limit
+
     bool bgra = false;
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
@@ -255,6 +258,8 @@ struct DrawnPage {
                 bitmap->Clear(0xFFFFFF);
             return bool(bitmap);
         }
+        if (static_cast<long long>(width) * height > kMaxPixels)
+            return false;
         const size_t bytes = size_t(width) * size_t(height) * 3;
         if (rgb.size() < bytes)
             rgb = std::vector<uint8_t>(bytes);
