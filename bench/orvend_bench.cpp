@@ -8,8 +8,12 @@
 // command line.
 // With --png DIR it also writes every page as DIR/<file name>-<page number>.png, drawn by the
 // engine viewer exactly as the page view shows it (its pieces, annotations included), at --dpi.
+// The render pass draws each page's content on white paper into R, G, B rows without alpha
+// (IPD_RenderContext::RenderRgb), or with --bgra into the engine's B, G, R, A bitmap
+// (IPD_RenderContext::Render); --drawn-png DIR writes what it drew as DIR/<file name>-<page>.png
+// (the writing is not counted in render-ms).
 //
-// orvend-bench [--dpi N] [--password P] [--text] [--no-render] [--png DIR]
+// orvend-bench [--dpi N] [--password P] [--text] [--no-render] [--bgra] [--drawn-png DIR] [--png DIR]
 //              [--page-ms N] [--page-mib N] [--open-ms N] [--open-mib N]
 //              [--save-as OUT [--incremental | --save-flags N]
 //               [--encrypt rc4-40|rc4-128|aes-128|aes-256 --user-password U --owner-password O
@@ -59,6 +63,7 @@
 #include "engine/IPD_TextPage.h"
 #include "engine/IPD_ViewerHost.h"
 #include "engine/PDSDK.h"
+#include "engine/PDSDK_ImageFiles.h"
 #include "engine/ViewerImpl.h"
 
 namespace {
@@ -76,6 +81,8 @@ struct Options {
     bool text = false;
     bool render = true;
     std::string pngDir;
+    bool bgra = false;  // the render pass draws into the engine's B, G, R, A bitmap
+    std::string drawnPngDir;  // the render pass's pages as PNG files
     std::string saveAs;
     bool incremental = false;
     int saveFlags = 0;  // the creator's flags; 14 as the program's own saves
@@ -125,7 +132,7 @@ double PeakMemoryMiB()
 void Usage()
 {
     std::fprintf(stderr,
-                 "usage: orvend-bench [--dpi N] [--password P] [--text] [--no-render] [--png DIR]\n"
+                 "usage: orvend-bench [--dpi N] [--password P] [--text] [--no-render] [--bgra] [--drawn-png DIR] [--png DIR]\n"
                  "       [--page-ms N] [--page-mib N] [--open-ms N] [--open-mib N] [--save-as OUT [--incremental | --save-flags N]\n"
                  "       [--encrypt rc4-40|rc4-128|aes-128|aes-256 --user-password U --owner-password O\n"
                  "        --permissions P]] FILE...\n"
@@ -175,6 +182,11 @@ bool ParseArguments(int argc, char** argv, Options& options)
         } else if (arg == "--password") {
             if (!value(options.password))
                 return false;
+        } else if (arg == "--bgra") {
+            options.bgra = true;
+        } else if (arg == "--drawn-png") {
+            if (!value(options.drawnPngDir))
+                return false;
         } else if (arg == "--text") {
             options.text = true;
         } else if (arg == "--no-render") {
@@ -222,22 +234,51 @@ int PixelsFor(float points, int dpi)
     return static_cast<int>(points / 72.0f * dpi + 0.5f);
 }
 
-// Renders one page at the resolution into a white bitmap, kept between pages of the same size.
-// Returns the engine's status (PD_OVER_BOUND for a page over its bound).
-int RenderPage(IPD_Page* page, int dpi, EngineRef<IPD_DIBitmap>& bitmap)
+// The pixels the render pass draws into, kept between pages: R, G, B rows without alpha, as the
+// page view's pieces and the page pictures are drawn (and as mutool draws), or with --bgra the
+// engine's four-byte bitmap with alpha, as small pictures are. Both refuse a page of more pixels
+// than an engine bitmap may hold, so the two forms draw the same pages.
+struct DrawnPage {
+    static constexpr long long kMaxPixels = 1LL << 28;  // IPD_DIBitmap's limit
+
+    bool bgra = false;
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    EngineRef<IPD_DIBitmap> bitmap;
+
+    // White paper of the page's size; the R, G, B rows reuse the memory of a larger page.
+    bool Clear(int w, int h)
+    {
+        width = w;
+        height = h;
+        if (bgra) {
+            if (!bitmap || bitmap->GetWidth() != width || bitmap->GetHeight() != height)
+                bitmap.reset(PDSDK_NewDIBitmap(PD_BITMAP_RGB, width, height));
+            if (bitmap)
+                bitmap->Clear(0xFFFFFF);
+            return bool(bitmap);
+        }
+        if (static_cast<long long>(width) * height > kMaxPixels)
+            return false;
+        const size_t bytes = size_t(width) * size_t(height) * 3;
+        if (rgb.size() < bytes)
+            rgb = std::vector<uint8_t>(bytes);
+        std::memset(rgb.data(), 0xFF, bytes);
+        return true;
+    }
+};
+
+// Renders one page at the resolution onto white paper. Returns the engine's status
+// (PD_OVER_BOUND for a page over its bound).
+int RenderPage(IPD_Page* page, int dpi, DrawnPage& drawn)
 {
     const int rotation = page->GetRotation();
     int width = PixelsFor(page->GetWidth(), dpi);
     int height = PixelsFor(page->GetHeight(), dpi);
     if (rotation % 2 == 1)
         std::swap(width, height);
-    if (width < 1 || height < 1)
+    if (width < 1 || height < 1 || !drawn.Clear(width, height))
         return PD_ERROR;
-    if (!bitmap || bitmap->GetWidth() != width || bitmap->GetHeight() != height)
-        bitmap.reset(PDSDK_NewDIBitmap(PD_BITMAP_RGB, width, height));
-    if (!bitmap)
-        return PD_ERROR;
-    bitmap->Clear(0xFFFFFF);
     EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
     EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
     if (!matrix || !context || page->GetDisplayMatrix(matrix.get(), 0, 0, width, height, 0) != 0)
@@ -245,7 +286,9 @@ int RenderPage(IPD_Page* page, int dpi, EngineRef<IPD_DIBitmap>& bitmap)
     PD_RenderOptions options;
     if (context->AppendPage(page, matrix.get()) != 0)
         return PD_ERROR;
-    return context->Render(bitmap.get(), &options);
+    if (drawn.bgra)
+        return context->Render(drawn.bitmap.get(), &options);
+    return context->RenderRgb(drawn.rgb.data(), width, height, &options);
 }
 
 // The window side of a viewer for the PNG pass: serves the pages, paints nothing of its own and
@@ -342,6 +385,16 @@ std::string BaseNameWithoutExtension(const std::string& path)
     if (dot != std::string::npos && dot > 0)
         name.erase(dot);
     return name;
+}
+
+// What the render pass drew, as an RGB PNG through the engine's writer: either form of its pixels
+// gives the same file when the two forms hold the same page.
+void WriteDrawnPng(const DrawnPage& drawn, int dpi, const std::string& path)
+{
+    const int status = drawn.bgra ? PDSDK_SaveBitmapAsPng(drawn.bitmap.get(), dpi, path.c_str())
+                                  : PDSDK_SaveRgbAsPng(drawn.rgb.data(), drawn.width, drawn.height, dpi, path.c_str());
+    if (status != PD_OK)
+        std::fprintf(stderr, "orvend-bench: %s was not written\n", path.c_str());
 }
 
 // Every page through a viewer laid out as one page at a time, edge to edge, in a window the size
@@ -457,15 +510,25 @@ Figures Measure(const std::string& path, const Options& options)
 
     // Opening bounds the declared count without reading the tree: a page the file does not hold
     // ends the document there, and the loops end with it.
-    EngineRef<IPD_DIBitmap> bitmap;
+    DrawnPage drawn;
+    drawn.bgra = options.bgra;
+    double writingMs = 0;
     const auto renderStart = Clock::now();
     for (int i = 0; options.render && i < document->CountPages(); ++i) {
         EngineRef<IPD_Page> page(document->GetPage(i));
-        if (page || i < document->CountPages())
-            Count(page ? RenderPage(page.get(), options.dpi, bitmap) : PD_ERROR, figures);
+        if (!page && i >= document->CountPages())
+            continue;
+        const int status = page ? RenderPage(page.get(), options.dpi, drawn) : PD_ERROR;
+        Count(status, figures);
+        if (status == PD_OK && !options.drawnPngDir.empty()) {
+            const auto writeStart = Clock::now();
+            WriteDrawnPng(drawn, options.dpi, options.drawnPngDir + "/" + BaseNameWithoutExtension(path) + "-" +
+                                     std::to_string(i + 1) + ".png");
+            writingMs += MillisecondsSince(writeStart);
+        }
     }
-    figures.renderMs = MillisecondsSince(renderStart);
-    bitmap.reset();
+    figures.renderMs = MillisecondsSince(renderStart) - writingMs;
+    drawn = DrawnPage();
 
     if (options.text) {
         const auto textStart = Clock::now();

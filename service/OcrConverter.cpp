@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -53,21 +54,11 @@ constexpr int kMaxSide = 12000;
 // Below this a scan's own picture reads too poorly: such a page is rendered at kDpi.
 constexpr int kMinScanDpi = 150;
 
-bool WritePpm(IPD_DIBitmap* bitmap, const std::string& path) {
+// The page's R, G, B rows as they are: a binary PPM holds exactly that after its header.
+bool WritePpm(const std::vector<uint8_t>& rgb, int width, int height, const std::string& path) {
     std::ofstream out(path, std::ios::binary);
-    const int width = bitmap->GetWidth(), height = bitmap->GetHeight();
     out << "P6\n" << width << " " << height << "\n255\n";
-    std::vector<char> row(static_cast<size_t>(width) * 3);
-    const uint8_t* pixels = bitmap->GetBuffer();
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* source = pixels + static_cast<size_t>(y) * bitmap->GetStride();
-        for (int x = 0; x < width; ++x) {
-            row[x * 3] = static_cast<char>(source[x * 4 + 2]);
-            row[x * 3 + 1] = static_cast<char>(source[x * 4 + 1]);
-            row[x * 3 + 2] = static_cast<char>(source[x * 4]);
-        }
-        out.write(row.data(), static_cast<std::streamsize>(row.size()));
-    }
+    out.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
     out.flush();
     return static_cast<bool>(out);
 }
@@ -146,15 +137,16 @@ bool RenderPage(IPD_Page* page, const std::string& path, int& dpi) {
     dpi = std::max(36, std::min(kDpi, static_cast<int>(kMaxSide * 72.0f / std::max(width, height))));
     int pixelsWide = std::max(1, static_cast<int>(width / 72.0f * dpi + 0.5f));
     int pixelsHigh = std::max(1, static_cast<int>(height / 72.0f * dpi + 0.5f));
-    EngineRef<IPD_DIBitmap> bitmap(PDSDK_NewDIBitmap(PD_BITMAP_RGB, pixelsWide, pixelsHigh));
     EngineRef<IPD_Matrix> matrix(PDSDK_NewMatrix(1, 0, 0, 1, 0, 0));
     EngineRef<IPD_RenderContext> context(PDSDK_NewRenderContext());
-    if (!bitmap || !matrix || !context || page->GetDisplayMatrix(matrix.get(), 0, 0, pixelsWide, pixelsHigh, 0) != 0)
+    if (!matrix || !context || page->GetDisplayMatrix(matrix.get(), 0, 0, pixelsWide, pixelsHigh, 0) != 0)
         return false;
-    bitmap->Clear(0xFFFFFF);
+    // Drawn on white paper as the R, G, B rows the picture holds: no alpha to drop afterwards.
+    std::vector<uint8_t> rgb(size_t(pixelsWide) * size_t(pixelsHigh) * 3, 0xFF);
     PD_RenderOptions options;
-    if (context->AppendPage(page, matrix.get()) != 0 || context->Render(bitmap.get(), &options) != 0) return false;
-    return WritePpm(bitmap.get(), path);
+    if (context->AppendPage(page, matrix.get()) != 0 || context->RenderRgb(rgb.data(), pixelsWide, pixelsHigh, &options) != 0)
+        return false;
+    return WritePpm(rgb, pixelsWide, pixelsHigh, path);
 }
 
 std::string UsableLanguages(const std::string& tesseract, const std::string& folder, bool isolate,

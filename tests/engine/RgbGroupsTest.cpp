@@ -1,7 +1,8 @@
 // A page in a transparency group in RGB (as word processors write every page), drawn into the
 // engine's B, G, R, A pixels, holds MuPDF's own drawing byte for byte: with separable blend modes,
 // transparency and a nested group, where the group is drawn in the pixels' order, and with a
-// non-separable mode, where it is not.
+// non-separable mode, where it is not. Drawn into R, G, B without alpha (the view's pieces, page
+// pictures), it holds MuPDF's own drawing into such pixels, as `mutool draw` makes it.
 #include "engine/DetachedDrawing.h"
 #include "engine/EngineContext.h"
 #include "engine/PDSDK.h"
@@ -114,21 +115,24 @@ protected:
         return list;
     }
 
-    // The list drawn at the scale over white, as the engine draws a page, or by MuPDF's own device.
-    static std::vector<unsigned char> Draw(fz_display_list* list, float scale, bool engine)
+    // The list drawn at the scale over white in the layout, as the engine draws a page, or by
+    // MuPDF's own device into pixels of that layout.
+    static std::vector<unsigned char> Draw(fz_display_list* list, float scale, PixelLayout layout, bool engine)
     {
         fz_context* ctx = ThreadContext();
+        const bool rgb = layout == PixelLayout::Rgb;
         const fz_irect area = fz_round_rect(fz_transform_rect(fz_bound_display_list(ctx, list), fz_scale(scale, scale)));
-        std::vector<unsigned char> pixels(static_cast<size_t>(area.x1 - area.x0) * (area.y1 - area.y0) * 4, 255);
+        std::vector<unsigned char> pixels(static_cast<size_t>(area.x1 - area.x0) * (area.y1 - area.y0) * (rgb ? 3 : 4), 255);
         fz_display_list* scaled = fz_new_display_list(ctx, fz_transform_rect(fz_bound_display_list(ctx, list), fz_scale(scale, scale)));
         fz_device* recorder = fz_new_list_device(ctx, scaled);
         fz_run_display_list(ctx, list, recorder, fz_scale(scale, scale), fz_infinite_rect, nullptr);
         fz_close_device(ctx, recorder);
         fz_drop_device(ctx, recorder);
         if (engine) {
-            EXPECT_EQ(DrawListDetached(scaled, pixels.data(), area, nullptr, {}, PixelLayout::Bgra), DetachedOutcome::Drawn);
+            EXPECT_EQ(DrawListDetached(scaled, pixels.data(), area, nullptr, {}, layout), DetachedOutcome::Drawn);
         } else {
-            fz_pixmap* pixmap = fz_new_pixmap_with_bbox_and_data(ctx, fz_device_bgr(ctx), area, nullptr, 1, pixels.data());
+            fz_colorspace* space = rgb ? fz_device_rgb(ctx) : fz_device_bgr(ctx);
+            fz_pixmap* pixmap = fz_new_pixmap_with_bbox_and_data(ctx, space, area, nullptr, rgb ? 0 : 1, pixels.data());
             fz_device* device = fz_new_draw_device(ctx, fz_identity, pixmap);
             fz_run_display_list(ctx, scaled, device, fz_identity, fz_rect_from_irect(area), nullptr);
             fz_close_device(ctx, device);
@@ -145,20 +149,23 @@ protected:
 TEST_F(RgbGroupsTest, GroupedPagesHoldMuPdfsOwnPixels)
 {
     fz_context* ctx = ThreadContext();
-    for (const int pageNumber : {0, 1}) {
-        fz_display_list* list = ListOf(pageNumber);
-        for (const float scale : {1.0f, 96.0f / 72.0f, 2.7f}) {
-            const std::vector<unsigned char> engine = Draw(list, scale, true);
-            const std::vector<unsigned char> mupdf = Draw(list, scale, false);
-            ASSERT_EQ(engine.size(), mupdf.size());
-            size_t differing = 0;
-            for (size_t i = 0; i < engine.size(); ++i)
-                differing += engine[i] != mupdf[i];
-            EXPECT_EQ(differing, 0u) << "page " << pageNumber + 1 << " at scale " << scale;
-            // Not white: the page was drawn.
-            EXPECT_NE(std::count(engine.begin(), engine.end(), 255), static_cast<long>(engine.size()));
+    for (const PixelLayout layout : {PixelLayout::Bgra, PixelLayout::Rgb}) {
+        SCOPED_TRACE(layout == PixelLayout::Rgb ? "R, G, B" : "B, G, R, A");
+        for (const int pageNumber : {0, 1}) {
+            fz_display_list* list = ListOf(pageNumber);
+            for (const float scale : {1.0f, 96.0f / 72.0f, 2.7f}) {
+                const std::vector<unsigned char> engine = Draw(list, scale, layout, true);
+                const std::vector<unsigned char> mupdf = Draw(list, scale, layout, false);
+                ASSERT_EQ(engine.size(), mupdf.size());
+                size_t differing = 0;
+                for (size_t i = 0; i < engine.size(); ++i)
+                    differing += engine[i] != mupdf[i];
+                EXPECT_EQ(differing, 0u) << "page " << pageNumber + 1 << " at scale " << scale;
+                // Not white: the page was drawn.
+                EXPECT_NE(std::count(engine.begin(), engine.end(), 255), static_cast<long>(engine.size()));
+            }
+            fz_drop_display_list(ctx, list);
         }
-        fz_drop_display_list(ctx, list);
     }
 }
 
