@@ -169,6 +169,15 @@ const float kGutter = 4;
 
 using Run = std::vector<Piece>;
 
+// Pieces read one after the other; those of a sidebar are set in a frame at the sidebar's place,
+// which the body's text flows beside.
+struct Reading {
+    Reading(Run read) : pieces(std::move(read)) {}
+    Run pieces;
+    bool framed = false;
+    Box frame = {0, 0, 0, 0};
+};
+
 // What stands on one side of a strip: lines of text, lines of prose, words.
 struct Side {
     float lines = 0, prose = 0, words = 0;
@@ -240,7 +249,7 @@ float Gutter(const Run& pieces) {
 
 bool Crosses(const Piece& piece, float gutter) { return piece.left < gutter - 1 && piece.right > gutter + 1; }
 
-void ReadInto(const Run& pieces, std::vector<Run>& runs, int depth);
+void ReadInto(const Run& pieces, std::vector<Reading>& runs, int depth);
 
 // A column's pieces from the top down, pieces at one height in the order they were read. A page
 // may draw its parts in any order (an invoice its totals and its foot before its title); a flow
@@ -258,10 +267,54 @@ Run PiecesAt(const Run& pieces, std::vector<size_t> indices) {
     return run;
 }
 
+Box Bounds(const Run& pieces) {
+    Box box = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
+               std::numeric_limits<float>::lowest()};
+    for (const Piece& piece : pieces)
+        box = {std::min(box.left, piece.left), std::min(box.top, piece.top), std::max(box.right, piece.right),
+               std::max(box.bottom, piece.bottom)};
+    return box;
+}
+
+// The width of a run's upright pieces (a note set sideways in the margin stands beside them).
+float Width(const Run& pieces) {
+    Run upright;
+    std::copy_if(pieces.begin(), pieces.end(), std::back_inserter(upright), [](const Piece& piece) { return piece.upright; });
+    Box box = Bounds(upright);
+    return upright.empty() ? 0 : box.right - box.left;
+}
+
+int Lines(const Run& pieces) {
+    int lines = 0;
+    for (const Piece& piece : pieces) lines += piece.upright && !IsPicture(piece) ? piece.lines : 0;
+    return lines;
+}
+
+// A side of a band at most this share of the band's width beside a body of one column is a sidebar,
+// when it holds at least kSidebarLines lines (a paragraph's end beside the next one's start is none).
+const float kSidebarShare = 0.4f;
+const int kSidebarLines = 6;
+
+// A narrow side beside a body of one column with prose (an infobox, a margin's notes) is a sidebar:
+// set after the body, it came below the article while its grid and pictures, which keep their
+// places, stayed beside it, and the two overlapped. It is set in a frame at its place, which the
+// body flows beside, as the page shows them. Columns of a paper (of a like width, or a body that has
+// columns itself) are read one after the other as before.
+bool SetAside(const Run& side, const Run& body, std::vector<Reading>& runs) {
+    bool bodyProse = std::any_of(body.begin(), body.end(), IsProse);
+    if (!bodyProse || Lines(side) < kSidebarLines || Width(side) > kSidebarShare * (Width(side) + Width(body)) ||
+        Gutter(body) >= 0)
+        return false;
+    runs.emplace_back(TopDown(side));
+    runs.back().framed = true;
+    runs.back().frame = Bounds(side);
+    return true;
+}
+
 // One band of the page between the rows that reach across the gutter: column by column when it
 // has prose on a side and something on the other, and nothing in it reaches across (a table's row
 // over the whole width beside prose); else as it is. Either way in the order it was read.
-void ReadBand(const Run& pieces, std::vector<size_t> band, float gutter, std::vector<Run>& runs, int depth) {
+void ReadBand(const Run& pieces, std::vector<size_t> band, float gutter, std::vector<Reading>& runs, int depth) {
     if (band.empty()) return;
     // Blocks of several lines above all of the band's prose (the authors' addresses over the
     // columns) are read as they are, before the columns; single lines there (the columns' first
@@ -289,8 +342,13 @@ void ReadBand(const Run& pieces, std::vector<size_t> band, float gutter, std::ve
         runs.push_back(PiecesAt(pieces, band));
         return;
     }
-    ReadInto(PiecesAt(pieces, left), runs, depth + 1);
-    ReadInto(PiecesAt(pieces, right), runs, depth + 1);
+    const Run leftSide = PiecesAt(pieces, left), rightSide = PiecesAt(pieces, right);
+    if (SetAside(leftSide, rightSide, runs) || SetAside(rightSide, leftSide, runs)) {
+        ReadInto(Width(leftSide) < Width(rightSide) ? rightSide : leftSide, runs, depth + 1);
+        return;
+    }
+    ReadInto(leftSide, runs, depth + 1);
+    ReadInto(rightSide, runs, depth + 1);
 }
 
 // Which pieces cut a page of columns into bands: a row that reaches across the gutter beside no
@@ -313,7 +371,7 @@ std::vector<bool> Cuts(const Run& pieces, float gutter) {
 // a page of columns is cut into bands at the rows that reach across (Cuts), and each band is read
 // column by column, each column a run of its own (columns within columns too), so no row joins
 // pieces of two columns. Each cut is a run of its own, its pieces in a row when they make one.
-void ReadInto(const Run& pieces, std::vector<Run>& runs, int depth) {
+void ReadInto(const Run& pieces, std::vector<Reading>& runs, int depth) {
     float gutter = depth < 4 ? Gutter(pieces) : -1;
     if (gutter < 0) {
         if (!pieces.empty()) runs.push_back(TopDown(pieces));
@@ -500,6 +558,62 @@ void Fit(std::vector<Slot>& slots, const DocxWriter::Page& page) {
     }
 }
 
+// The paragraphs of a run of pieces read one after the other, each a piece or a row of them;
+// everything: the pieces a paragraph of several lines is looked for beside (then it flows over the
+// whole width).
+std::vector<Slot> Slots(const Run& run, const DocxWriter::Page& page, const std::vector<Piece>& everything) {
+    const std::vector<Piece> pieces = CutColumns(run);
+    std::vector<bool> taken(pieces.size(), false);
+    std::vector<std::vector<size_t>> rows = Rows(pieces, taken);
+    std::vector<Slot> slots;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (taken[i] && rows[i].empty()) continue;
+        slots.push_back(Join(pieces, rows[i].empty() ? std::vector<size_t>{i} : rows[i], page, everything));
+    }
+    return slots;
+}
+
+// The paragraphs of a sidebar's frame, and the paragraph of the flow they come before.
+struct Framed {
+    size_t before;
+    std::vector<Slot> slots;
+    Box box;
+};
+
+// A sidebar's frame is a little wider than its text on the page, for a stand-in face a little wider.
+const float kFrameSlack = 6;
+
+// The page as the paragraphs of a frame see it: its margins at the frame's edges, so that indents and
+// tab stops are from the frame's left edge.
+DocxWriter::Page FramePage(const DocxWriter::Page& page, const Box& frame) {
+    DocxWriter::Page inside = page;
+    inside.left = frame.left;
+    inside.right = std::max(0.0f, page.width - frame.right - kFrameSlack);
+    return inside;
+}
+
+// The page's paragraphs: the flow's, each frame's before the flow's paragraph it was read before.
+void Assemble(DocxWriter::Page& page, std::vector<Slot>& slots, std::vector<Framed>& frames) {
+    size_t next = 0;
+    for (size_t i = 0; i <= slots.size(); ++i) {
+        for (; next < frames.size() && frames[next].before == i; ++next) {
+            // The frame reaches to the text's edge on its side (words of the body set in the room
+            // left between them stood apart from their lines, beyond the sidebar); its lines keep
+            // the sidebar's width.
+            Box box = frames[next].box;
+            float width = box.right - box.left + kFrameSlack;
+            bool right = box.left + box.right > page.width;
+            box.right = right ? std::max(box.right + kFrameSlack, page.width - page.right) : box.right + kFrameSlack;
+            for (Slot& slot : frames[next].slots) {
+                slot.paragraph.frame = {box.left, box.top, box.right - box.left};
+                slot.paragraph.rightIndent = std::max(0.0f, box.right - box.left - width);
+                page.paragraphs.push_back(std::move(slot.paragraph));
+            }
+        }
+        if (i < slots.size()) page.paragraphs.push_back(std::move(slots[i].paragraph));
+    }
+}
+
 // The code points of UTF-8 text (a byte that starts no character counts as one of its own).
 std::vector<unsigned> CodePoints(const std::string& text) {
     std::vector<unsigned> points;
@@ -571,25 +685,24 @@ DocxWriter::Page Arrange(float width, float height, const std::vector<Piece>& gi
     SetMargins(page, read);
     std::vector<DocxWriter::Run> behind;
     const std::vector<Piece> flow = Flow(read, page, behind);
-    std::vector<Run> runs;
+    std::vector<Reading> runs;
     ReadInto(flow, runs, 0);
     std::vector<Slot> slots;
-    for (const Run& run : runs) {
-        const std::vector<Piece> pieces = CutColumns(run);
-        std::vector<bool> taken(pieces.size(), false);
-        std::vector<std::vector<size_t>> rows = Rows(pieces, taken);
-        for (size_t i = 0; i < pieces.size(); ++i) {
-            if (taken[i] && rows[i].empty()) continue;
-            slots.push_back(Join(pieces, rows[i].empty() ? std::vector<size_t>{i} : rows[i], page, flow));
-        }
+    std::vector<Framed> frames;
+    for (const Reading& run : runs) {
+        if (run.framed) frames.push_back({slots.size(), Slots(run.pieces, FramePage(page, run.frame), {}), run.frame});
+        else for (Slot& slot : Slots(run.pieces, page, flow)) slots.push_back(std::move(slot));
     }
     Space(slots, page.top);
     Fit(slots, page);
-    for (Slot& slot : slots) page.paragraphs.push_back(std::move(slot.paragraph));
+    for (Framed& framed : frames) Space(framed.slots, framed.box.top);
+    Assemble(page, slots, frames);
     if (!behind.empty()) {
-        if (page.paragraphs.empty()) page.paragraphs.emplace_back();
-        std::vector<DocxWriter::Run>& first = page.paragraphs.front().runs;
-        first.insert(first.begin(), behind.begin(), behind.end());
+        // Not in a frame: pictures anchored there would be placed in the frame.
+        auto free = std::find_if(page.paragraphs.begin(), page.paragraphs.end(),
+                                 [](const DocxWriter::Paragraph& paragraph) { return paragraph.frame.width <= 0; });
+        if (free == page.paragraphs.end()) free = page.paragraphs.emplace(page.paragraphs.begin());
+        free->runs.insert(free->runs.begin(), behind.begin(), behind.end());
     }
     return page;
 }

@@ -1,5 +1,6 @@
 // PDF to Word: a table of a real statistical page keeps its rows, each row's label beside its own
-// figures and the figures in their columns, as LibreOffice prints the document and Poppler reads it.
+// figures and the figures in their columns, and a real article its sidebar beside it, as
+// LibreOffice prints the document and Poppler reads it.
 #include "service/ConvertTestSupport.h"
 
 #include "common/TestEnvironment.h"
@@ -18,17 +19,17 @@ namespace {
 
 struct Word {
     std::string text;
-    float x, y;
+    float x, y, right;
 };
 
 // The words of a PDF's first page as `pdftotext -bbox` places them (points from the upper left).
 std::vector<Word> WordsOf(const std::string& folder, const std::string& pdf) {
     if (RunIn(folder, "pdftotext -f 1 -l 1 -bbox '" + pdf + "' words.html") != 0) return {};
     const std::string html = ReadAll(folder + "/words.html");
-    static const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+    static const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)"[^>]*>([^<]*)</word>)re");
     std::vector<Word> words;
     for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
-        words.push_back({(*it)[3].str(), std::stof((*it)[1].str()), std::stof((*it)[2].str())});
+        words.push_back({(*it)[4].str(), std::stof((*it)[1].str()), std::stof((*it)[2].str()), std::stof((*it)[3].str())});
     return words;
 }
 
@@ -39,20 +40,25 @@ const Word* Find(const std::vector<Word>& words, const std::string& text, float 
     return nullptr;
 }
 
+// The real PDF at source converted to Word by the service and printed by LibreOffice in a scratch
+// folder of that name; the printed PDF's path, empty when a step failed.
+std::string PrintedWord(const std::string& source, const std::string& folder) {
+    ServiceProcess service;
+    if (!service.Start()) return {};
+    std::string docx = Converted(service, "source.pdf", ReadAll(source), "pdf-to-word");
+    if (docx.rfind("PK", 0) != 0) return {};
+    WriteAll(folder + "/converted.docx", docx);
+    return PrintedByOffice(folder, "converted.docx");
+}
+
 // Table 325 of the Statistical Abstract's page (tests/data/tables): rows whose label, first and last
 // figure the page's analysis reads as lines side by side. Each row's three words stand on one line
 // of the printed document, the first figure as far right of its label as on the page. The figures
 // were joined to their label with spaces, lost their columns, and the last two columns fell onto a
 // line of their own beside the next row's label.
 TEST(ServiceConvert, PdfToWordKeepsATablesRowsWithTheirLabelsAndColumns) {
-    ServiceProcess service;
-    ASSERT_TRUE(service.Start());
     const std::string source = ORVEND_SOURCE_DIR "/tests/data/tables/12s0324.pdf";
-    std::string docx = Converted(service, "arrests.pdf", ReadAll(source), "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word-tables");
-    WriteAll(folder + "/arrests.docx", docx);
-    std::string printed = PrintedByOffice(folder, "arrests.docx");
+    const std::string folder = MakeScratchDir("pdf-to-word-tables"), printed = PrintedWord(source, folder);
     ASSERT_FALSE(printed.empty());
     const std::vector<Word> page = WordsOf(folder, source), print = WordsOf(folder, printed);
     ASSERT_FALSE(page.empty());
@@ -118,6 +124,29 @@ TEST(ServiceConvert, PdfToWordSetsATablePrintedSidewaysUpright) {
         EXPECT_NEAR(figure, first, 1) << row[0] << "'s first figure out of its column:\n" << text;
         EXPECT_NEAR(last, second, 1) << row[0] << "'s second figure out of its column:\n" << text;
     }
+}
+
+// A Wikipedia article printed to PDF (tests/data/layout): its infobox is a sidebar beside the
+// article, drawn with a grid and pictures. The printed document keeps the sidebar's rows at their
+// places in their grid and the article's lines beside it. The sidebar was set after the article,
+// 125 pt below its grid, and the article's lines ran across the sidebar.
+TEST(ServiceConvert, PdfToWordKeepsASidebarBesideTheArticle) {
+    const std::string source = ORVEND_SOURCE_DIR "/tests/data/layout/pdfjs_wikipedia.pdf";
+    const std::string folder = MakeScratchDir("pdf-to-word-sidebar"), printed = PrintedWord(source, folder);
+    ASSERT_FALSE(printed.empty());
+    const std::vector<Word> page = WordsOf(folder, source), print = WordsOf(folder, printed);
+    for (const char* label : {"Original", "Developer(s)", "Repository", "Platform", "License"}) {
+        SCOPED_TRACE(label);
+        const Word *onPage = Find(page, label), *printedAt = Find(print, label);
+        ASSERT_NE(onPage, nullptr);
+        ASSERT_NE(printedAt, nullptr);
+        EXPECT_NEAR(printedAt->x, onPage->x, 4);
+        EXPECT_NEAR(printedAt->y, onPage->y, 6);
+    }
+    // The sidebar's column, from its first row to its last, holds none of the article's words.
+    const Word *first = Find(page, "Original"), *last = Find(page, "License");
+    for (const Word& word : print)
+        if (word.y > first->y && word.y < last->y) EXPECT_FALSE(word.x < first->x - 8 && word.right > first->x) << word.text;
 }
 
 }  // namespace
