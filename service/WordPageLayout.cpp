@@ -142,16 +142,41 @@ float WordsPerLine(const Piece& piece) {
     return static_cast<float>(words) / static_cast<float>(std::max(1, piece.lines));
 }
 
-// The pieces with each table column that was read as one piece cut into its lines.
+bool Cuttable(const Piece& piece) { return piece.upright && piece.lines > 1 && !piece.lineParts.empty(); }
+
+// Whether each line of the piece stands beside a line of one of the columns.
+bool LinesBeside(const Piece& piece, const std::vector<const Piece*>& columns) {
+    return std::all_of(piece.lineParts.begin(), piece.lineParts.end(), [&](const Piece& line) {
+        return std::any_of(columns.begin(), columns.end(), [&](const Piece* column) {
+            return std::any_of(column->lineParts.begin(), column->lineParts.end(),
+                               [&](const Piece& other) { return Beside(line, other); });
+        });
+    });
+}
+
+// The pieces with each table column that was read as one piece cut into its lines, and so each
+// piece whose every line stands beside a line of such a column (numbered lines: the text beside a
+// column of line numbers), so that each line keeps its row. The lines take their places among the
+// other pieces from the top down: set where their piece was, a column's lines came before a piece
+// between them, lines 13 and 14 of a transcript after its line 25.
 std::vector<Piece> CutColumns(const std::vector<Piece>& pieces) {
-    std::vector<Piece> cut;
+    std::vector<const Piece*> columns;
+    for (const Piece& piece : pieces)
+        if (Cuttable(piece) && WordsPerLine(piece) < kCellWords && BesideAny(piece, pieces)) columns.push_back(&piece);
+    if (columns.empty()) return pieces;
+    std::vector<Piece> kept, lines;
     for (const Piece& piece : pieces) {
-        bool column = piece.upright && piece.lines > 1 && !piece.lineParts.empty() && WordsPerLine(piece) < kCellWords &&
-                      BesideAny(piece, pieces);
-        if (column) cut.insert(cut.end(), piece.lineParts.begin(), piece.lineParts.end());
-        else cut.push_back(piece);
+        bool column = std::find(columns.begin(), columns.end(), &piece) != columns.end();
+        if (column || (Cuttable(piece) && LinesBeside(piece, columns)))
+            lines.insert(lines.end(), piece.lineParts.begin(), piece.lineParts.end());
+        else
+            kept.push_back(piece);
     }
-    return cut;
+    for (Piece& line : lines) {
+        auto below = std::find_if(kept.begin(), kept.end(), [&](const Piece& piece) { return piece.top > line.top; });
+        kept.insert(below, std::move(line));
+    }
+    return kept;
 }
 
 // Columns: a page's text is read column by column when, somewhere down the page, prose stands on

@@ -149,5 +149,24 @@ TEST(ServiceConvert, PdfToWordKeepsASidebarBesideTheArticle) {
         if (word.y > first->y && word.y < last->y) EXPECT_FALSE(word.x < first->x - 8 && word.right > first->x) << word.text;
 }
 
+// A court transcript's first page (tests/data/layout): its lines numbered 1 to 25 in a column beside
+// them, some of its lines read as paragraphs of two. Each printed line carries the text of its number.
+// Lines 13 and 14 were set after line 25, and line 3 after line 9, beside no number.
+TEST(ServiceConvert, PdfToWordKeepsNumberedLinesBesideTheirNumbers) {
+    const std::string folder = MakeScratchDir("pdf-to-word-numbered"),
+                      printed = PrintedWord(ORVEND_SOURCE_DIR "/tests/data/layout/scotus-transcript-p1.pdf", folder);
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "pdftotext -layout '" + printed + "' lines.txt"), 0);
+    const std::string text = ReadAll(folder + "/lines.txt");
+    const char* lines[][2] = {{"3", "MICHAEL A. KNOWLES,"},
+                              {"12", "The above-entitled matter came on for oral"},
+                              {"13", "argument before the Supreme Court of the United States"},
+                              {"14", "at 1:01 p.m."},
+                              {"15", "APPEARANCES:"}};
+    for (const auto& line : lines)
+        EXPECT_TRUE(std::regex_search(text, std::regex(std::string("(^|\n) *") + line[0] + " +" + line[1])))
+            << line[0] << " is not beside " << line[1] << ":\n" << text;
+}
+
 }  // namespace
 }  // namespace orvend::test
