@@ -275,12 +275,18 @@ void AddParagraph(pugi::xml_node body, const DocxWriter::Paragraph& source, Medi
     pugi::xml_node paragraph = body.append_child("w:p");
     pugi::xml_node properties = paragraph.append_child("w:pPr");
     if (source.frame.width > 0) AddFrame(properties, source.frame);
-    if (!source.tabs.empty()) {
+    if (!source.tabs.empty() || source.leaderTab > 0) {
         pugi::xml_node tabs = properties.append_child("w:tabs");
         for (float stop : source.tabs) {
             pugi::xml_node tab = tabs.append_child("w:tab");
             SetValue(tab, "left");
             tab.append_attribute("w:pos") = Twips(stop).c_str();
+        }
+        if (source.leaderTab > 0) {
+            pugi::xml_node tab = tabs.append_child("w:tab");
+            SetValue(tab, "right");
+            tab.append_attribute("w:leader") = "dot";
+            tab.append_attribute("w:pos") = Twips(source.leaderTab).c_str();
         }
     }
     pugi::xml_node spacing = properties.append_child("w:spacing");

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <regex>
 
 namespace WordPageLayout {
 
@@ -477,6 +478,30 @@ struct Slot {
     bool picture = false;
 };
 
+// A contents list's entry ends in a leader to its page number: the leader becomes a tab to a stop at
+// the entry's right edge that fills its room with dots. Set as text, the dots in a stand-in face
+// took more room than on the page and pushed the number onto a line of its own.
+void SetLeader(Slot& slot, const DocxWriter::Page& page) {
+    std::string text;
+    for (const DocxWriter::Run& run : slot.paragraph.runs) text += run.text;
+    size_t leader = 0, number = 0;
+    if (!LeaderAt(text, leader, number)) return;
+    // A leader read as a row's cells (a form's dots each a cell of its own) goes with their tab stops.
+    auto tabs = [&](size_t from, size_t to) { return std::count(text.begin() + from, text.begin() + to, '\t'); };
+    std::vector<float>& stops = slot.paragraph.tabs;
+    size_t before = std::min<size_t>(stops.size(), tabs(0, leader)), within = tabs(leader, number);
+    stops.erase(stops.begin() + before, stops.begin() + std::min(stops.size(), before + within));
+    size_t at = 0;
+    for (DocxWriter::Run& run : slot.paragraph.runs) {
+        size_t start = at, end = at + run.text.size();
+        at = end;
+        if (end <= leader || start >= number) continue;
+        size_t from = std::max(leader, start) - start, to = std::min(number, end) - start;
+        run.text.replace(from, to - from, start <= leader ? "\t" : "");
+    }
+    slot.paragraph.leaderTab = std::min(slot.box.right, page.width - page.right) - page.left;
+}
+
 // One paragraph of the pieces (one, or a row of them, joined by tabs).
 Slot Join(const std::vector<Piece>& pieces, const std::vector<size_t>& members, const DocxWriter::Page& page,
           const std::vector<Piece>& everything) {
@@ -519,6 +544,7 @@ Slot Join(const std::vector<Piece>& pieces, const std::vector<size_t>& members, 
     if (IsPicture(first))
         slot.paragraph.indent = std::min(slot.paragraph.indent,
                                          std::max(0.0f, TextWidth(page) - first.picture.width));
+    SetLeader(slot, page);
     return slot;
 }
 
@@ -692,6 +718,15 @@ void Scale(Piece& piece, float scale) {
 }
 
 } // namespace
+
+bool LeaderAt(const std::string& text, size_t& leader, size_t& number) {
+    static const std::regex kLeader(R"(\s*(\.\s*|\xE2\x80\xA6\s*){4,}([0-9]+|[ivxlcdm]+|[IVXLCDM]+)\s*$)");
+    std::smatch found;
+    if (!std::regex_search(text, found, kLeader)) return false;
+    leader = static_cast<size_t>(found.position(0));
+    number = static_cast<size_t>(found.position(2));
+    return true;
+}
 
 DocxWriter::Page Arrange(float width, float height, const std::vector<Piece>& given) {
     // A page larger than Word's largest (a poster) is set smaller as a whole: cut to that size, its

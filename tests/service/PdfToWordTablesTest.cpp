@@ -168,5 +168,25 @@ TEST(ServiceConvert, PdfToWordKeepsNumberedLinesBesideTheirNumbers) {
             << line[0] << " is not beside " << line[1] << ":\n" << text;
 }
 
+// A thesis's contents page (tests/data/layout): entries with dotted leaders to their page numbers.
+// Each printed entry stands on a line of its own with its number at the line's end, on one page.
+// The entries ran together into one paragraph, their numbers at the starts of lines.
+TEST(ServiceConvert, PdfToWordSetsAContentsListOneEntryALine) {
+    const std::string folder = MakeScratchDir("pdf-to-word-contents"),
+                      printed = PrintedWord(ORVEND_SOURCE_DIR "/tests/data/layout/bug886717.pdf", folder);
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "pdftotext -layout '" + printed + "' contents.txt"), 0);
+    const std::string text = ReadAll(folder + "/contents.txt");
+    EXPECT_EQ(text.find('\f'), text.size() - 1) << "more than one page:\n" << text;
+    const char* entries[][2] = {{"Abstract", "3"},
+                                {"1.1 Research question", "12"},
+                                {"2.2.1 Substitution-permutation networks", "17"},
+                                {"4.1 Generic approach to block cipher implementation construction", "35"},
+                                {"Appendices", "73"}};
+    for (const auto& entry : entries)
+        EXPECT_TRUE(std::regex_search(text, std::regex(std::string("\n *") + entry[0] + " *\\.[ .]*" + entry[1] + " *\n")))
+            << entry[0] << " not on one line with its page number " << entry[1] << ":\n" << text;
+}
+
 }  // namespace
 }  // namespace orvend::test
