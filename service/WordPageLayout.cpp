@@ -78,6 +78,34 @@ bool AtItsPlace(const Piece& picture, const std::vector<Piece>& pieces) {
            OverPicture(picture, pieces);
 }
 
+// A picture or figure this high at least can keep a picture beside it at its place (a rule cannot).
+const float kPanel = 24;
+
+// Which pieces are pictures at their places (AtItsPlace), and with them each picture that stands
+// beside one of those at least kPanel high, sharing at least half the lower one's height: a figure's
+// panels side by side (brain maps with labels on them, a legend beside them) cannot be set apart,
+// the flow's one shrunk and moved under or over the others while the labels around them kept their
+// places.
+std::vector<bool> AtPlaces(const std::vector<Piece>& pieces) {
+    std::vector<bool> at(pieces.size(), false);
+    for (size_t i = 0; i < pieces.size(); ++i) at[i] = IsPicture(pieces[i]) && AtItsPlace(pieces[i], pieces);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            if (at[i] || !IsPicture(pieces[i])) continue;
+            const Piece& picture = pieces[i];
+            for (size_t j = 0; j < pieces.size() && !at[i]; ++j) {
+                const Piece& other = pieces[j];
+                float shared = std::min(picture.bottom, other.bottom) - std::max(picture.top, other.top);
+                float lower = std::min(picture.bottom - picture.top, other.bottom - other.top);
+                at[i] = at[j] && lower >= kPanel && shared >= 0.5f * lower;
+            }
+            grew = grew || at[i];
+        }
+    }
+    return at;
+}
+
 // The pieces that flow, each picture among them made to fit the page's text area; the pictures
 // behind the text as runs anchored at their places, in the order the page paints them (each is
 // written in front of those before it).
@@ -85,14 +113,15 @@ std::vector<Piece> Flow(const std::vector<Piece>& pieces, const DocxWriter::Page
                         std::vector<DocxWriter::Run>& behind) {
     std::vector<Piece> flow, anchored;
     float room = kFill * (page.height - page.top - page.bottom);
-    for (const Piece& original : pieces) {
-        Piece piece = original;
+    const std::vector<bool> atPlaces = AtPlaces(pieces);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        Piece piece = pieces[i];
         if (!IsPicture(piece)) {
             flow.push_back(std::move(piece));
             continue;
         }
         float width = piece.right - piece.left, height = piece.bottom - piece.top;
-        if (AtItsPlace(original, pieces)) {
+        if (atPlaces[i]) {
             piece.picture.anchored = true;
             piece.picture.inFront = piece.over;
             piece.picture.x = piece.left;
