@@ -80,15 +80,35 @@ bool AtItsPlace(const Piece& picture, const std::vector<Piece>& pieces) {
 
 // A picture or figure this high at least can keep a picture beside it at its place (a rule cannot).
 const float kPanel = 24;
+// A picture with this many words on it at least is a background (a sidebar's panel), not a panel
+// of a figure (a map with its labels).
+const int kBackgroundWords = 20;
+
+float WordsPerLine(const Piece& piece);
+
+// Whether the picture at its place is a background that text is set on.
+bool Background(const Piece& picture, const std::vector<Piece>& pieces) {
+    float words = 0;
+    for (const Piece& piece : pieces) {
+        float x = (piece.left + piece.right) / 2, y = (piece.top + piece.bottom) / 2;
+        if (!IsPicture(piece) && x > picture.left && x < picture.right && y > picture.top && y < picture.bottom)
+            words += WordsPerLine(piece) * static_cast<float>(piece.lines);
+    }
+    return words >= kBackgroundWords;
+}
 
 // Which pieces are pictures at their places (AtItsPlace), and with them each picture that stands
 // beside one of those at least kPanel high, sharing at least half the lower one's height: a figure's
 // panels side by side (brain maps with labels on them, a legend beside them) cannot be set apart,
 // the flow's one shrunk and moved under or over the others while the labels around them kept their
-// places.
+// places. A background keeps no picture beside it at its place: a page's title picture beside a
+// sidebar's panel took its room in the flow, and at its place the paragraphs below ran over it.
 std::vector<bool> AtPlaces(const std::vector<Piece>& pieces) {
-    std::vector<bool> at(pieces.size(), false);
-    for (size_t i = 0; i < pieces.size(); ++i) at[i] = IsPicture(pieces[i]) && AtItsPlace(pieces[i], pieces);
+    std::vector<bool> at(pieces.size(), false), keeps(pieces.size(), false);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        at[i] = IsPicture(pieces[i]) && AtItsPlace(pieces[i], pieces);
+        keeps[i] = at[i] && !Background(pieces[i], pieces);
+    }
     for (bool grew = true; grew;) {
         grew = false;
         for (size_t i = 0; i < pieces.size(); ++i) {
@@ -98,8 +118,9 @@ std::vector<bool> AtPlaces(const std::vector<Piece>& pieces) {
                 const Piece& other = pieces[j];
                 float shared = std::min(picture.bottom, other.bottom) - std::max(picture.top, other.top);
                 float lower = std::min(picture.bottom - picture.top, other.bottom - other.top);
-                at[i] = at[j] && lower >= kPanel && shared >= 0.5f * lower;
+                at[i] = keeps[j] && lower >= kPanel && shared >= 0.5f * lower;
             }
+            keeps[i] = at[i];
             grew = grew || at[i];
         }
     }
