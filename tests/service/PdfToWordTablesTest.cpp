@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -186,6 +187,23 @@ TEST(ServiceConvert, PdfToWordSetsAContentsListOneEntryALine) {
     for (const auto& entry : entries)
         EXPECT_TRUE(std::regex_search(text, std::regex(std::string("\n *") + entry[0] + " *\\.[ .]*" + entry[1] + " *\n")))
             << entry[0] << " not on one line with its page number " << entry[1] << ":\n" << text;
+}
+
+// A slide-like report page (tests/data/layout) whose title is a picture of blue lettering, beside a
+// sidebar's panel that has text on it. In the printed document the first paragraph begins below the
+// title. Kept at its place with the panel, the title lost its room in the flow and the paragraph was
+// printed over it.
+TEST(ServiceConvert, PdfToWordKeepsATitlePictureAboveTheTextBelowIt) {
+    const std::string folder = MakeScratchDir("pdf-to-word-title"),
+                      printed = PrintedWord(ORVEND_SOURCE_DIR "/tests/data/layout/chrome-text-selection-markedContent.pdf", folder);
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "pdftoppm -r 72 -f 1 -l 1 -x 0 -y 0 -W 300 -H 100 '" + printed + "' top"), 0);
+    const Pixels top = ReadPnm(ReadAll(folder + "/top-1.ppm"));
+    const std::array<int, 4> title = BoxOf(top, [](const unsigned char* p) { return p[2] > 150 && p[0] < 100; });
+    ASSERT_GE(title[0], 0) << "no title";
+    const Word* first = Find(WordsOf(folder, printed), "reiterate");
+    ASSERT_NE(first, nullptr);
+    EXPECT_GE(first->y, title[3] - 1) << "the first paragraph runs over the title";
 }
 
 }  // namespace
