@@ -366,6 +366,17 @@ int Lines(const Run& pieces) {
     return lines;
 }
 
+// The share of a body's lines that are prose, at least: a body of less is a table's first columns
+// (a plan's axes, actions and dates), and the narrow side its last columns, whose rows a frame of
+// their own would part from their cells.
+const float kBodyProse = 0.7f;
+
+bool MostlyProse(const Run& body) {
+    float prose = 0;
+    for (const Piece& piece : body) prose += IsProse(piece) ? static_cast<float>(piece.lines) : 0;
+    return prose >= kBodyProse * static_cast<float>(Lines(body));
+}
+
 // A side of a band at most this share of the band's width beside a body of one column is a sidebar,
 // when it holds at least kSidebarLines lines (a paragraph's end beside the next one's start is none).
 const float kSidebarShare = 0.4f;
@@ -377,8 +388,7 @@ const int kSidebarLines = 6;
 // body flows beside, as the page shows them. Columns of a paper (of a like width, or a body that has
 // columns itself) are read one after the other as before.
 bool SetAside(const Run& side, const Run& body, std::vector<Reading>& runs) {
-    bool bodyProse = std::any_of(body.begin(), body.end(), IsProse);
-    if (!bodyProse || Lines(side) < kSidebarLines || Width(side) > kSidebarShare * (Width(side) + Width(body)) ||
+    if (!MostlyProse(body) || Lines(side) < kSidebarLines || Width(side) > kSidebarShare * (Width(side) + Width(body)) ||
         Gutter(body) >= 0)
         return false;
     runs.emplace_back(TopDown(side));

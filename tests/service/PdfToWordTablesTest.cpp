@@ -189,6 +189,22 @@ TEST(ServiceConvert, PdfToWordSetsAContentsListOneEntryALine) {
             << entry[0] << " not on one line with its page number " << entry[1] << ":\n" << text;
 }
 
+// Five pages of a town's action plan (tests/data/layout), each a wide table whose last columns
+// (resources, partners) stand right of its axes, actions and dates. The printed document takes no
+// more pages than it did when every column was read in the flow: 7 (two of the tables still run
+// over onto a second page each). Taken for a sidebar, the last columns were set in frames that do
+// not break across pages, and the tables took 9.
+TEST(ServiceConvert, PdfToWordKeepsATablesLastColumnsInTheFlow) {
+    const std::string folder = MakeScratchDir("pdf-to-word-plan"),
+                      printed = PrintedWord(ORVEND_SOURCE_DIR "/tests/data/layout/chelsea-plan-p26-30.pdf", folder);
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "{ pdfinfo '" + printed + "' > info.txt; }"), 0);
+    std::smatch pages;
+    const std::string info = ReadAll(folder + "/info.txt");
+    ASSERT_TRUE(std::regex_search(info, pages, std::regex("Pages: +([0-9]+)"))) << info;
+    EXPECT_LE(std::stoi(pages[1].str()), 7) << info;
+}
+
 // A slide-like report page (tests/data/layout) whose title is a picture of blue lettering, beside a
 // sidebar's panel that has text on it. In the printed document the first paragraph begins below the
 // title. Kept at its place with the panel, the title lost its room in the flow and the paragraph was
