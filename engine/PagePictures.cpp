@@ -31,7 +31,7 @@ struct Drawn {
     float colour[3];
     float alpha;  // the share of it that shows (the page's constant alpha)
     int order;
-    bool textClipped;  // drawn through text used as a clip: shown in the letters' shapes only
+    bool shaped;  // drawn through a clip of another shape than an upright rectangle: text, a turned or curved path
     std::string clipped;  // that picture as the clip shows it, written
 };
 
@@ -42,17 +42,56 @@ struct PictureProbe {
     size_t limit;
     int inMask;  // inside a soft mask's own content: what it draws only makes the mask
     int painted;  // paths, shadings and pictures painted so far (PD_PagePicture::order)
-    std::vector<bool> clips;  // the clips in force, innermost last: whether each is text
+    std::vector<bool> clips;  // the clips in force, innermost last: whether each cuts a shape
 };
 
-void PushClip(fz_device* device, bool text)
+void PushClip(fz_device* device, bool shape)
 {
-    reinterpret_cast<PictureProbe*>(device)->clips.push_back(text);
+    reinterpret_cast<PictureProbe*>(device)->clips.push_back(shape);
+}
+
+// The points of a path as the page places them; curved: whether it has curves.
+struct PathPoints {
+    fz_matrix ctm;
+    std::vector<fz_point> points;
+    bool curved = false;
+};
+
+// Whether the path, placed by ctm, is a rectangle upright on the page: each of its points lies on
+// a side of its box.
+bool UprightRectangle(fz_context* ctx, const fz_path* path, fz_matrix ctm)
+{
+    fz_path_walker walker{};
+    walker.moveto = [](fz_context*, void* arg, float x, float y) {
+        auto& look = *static_cast<PathPoints*>(arg);
+        look.points.push_back(fz_transform_point_xy(x, y, look.ctm));
+    };
+    walker.lineto = walker.moveto;
+    walker.curveto = [](fz_context*, void* arg, float, float, float, float, float, float) {
+        static_cast<PathPoints*>(arg)->curved = true;
+    };
+    PathPoints look;
+    look.ctm = ctm;
+    fz_walk_path(ctx, path, &walker, &look);
+    if (look.curved || look.points.empty())
+        return !look.curved;
+    fz_rect box = fz_empty_rect;
+    for (const fz_point& point : look.points)
+        box = fz_include_point_in_rect(box, point);
+    const float near = 0.01f;
+    return std::all_of(look.points.begin(), look.points.end(), [&](const fz_point& p) {
+        return (std::abs(p.x - box.x0) < near || std::abs(p.x - box.x1) < near) &&
+               (std::abs(p.y - box.y0) < near || std::abs(p.y - box.y1) < near);
+    });
 }
 
 void InstallClipProbe(fz_device& d)
 {
-    d.clip_path = [](fz_context*, fz_device* self, const fz_path*, int, fz_matrix, fz_rect) { PushClip(self, false); };
+    // A turned or curved clip shows a shape of the picture that no crop of it can: the pictures
+    // turned on a page and clipped to their turned edges showed what lay beyond those edges.
+    d.clip_path = [](fz_context* ctx, fz_device* self, const fz_path* path, int, fz_matrix ctm, fz_rect) {
+        PushClip(self, !UprightRectangle(ctx, path, ctm));
+    };
     d.clip_stroke_path = [](fz_context*, fz_device* self, const fz_path*, const fz_stroke_state*, fz_matrix, fz_rect) {
         PushClip(self, false);
     };
@@ -88,9 +127,9 @@ void Note(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, co
     const fz_rect shown = ShownPictureArea(ctx, device, ctm);
     if (fz_is_empty_rect(shown))
         return;
-    const bool textClipped = std::find(probe->clips.begin(), probe->clips.end(), true) != probe->clips.end();
+    const bool shaped = std::find(probe->clips.begin(), probe->clips.end(), true) != probe->clips.end();
     probe->drawn->push_back({fz_keep_image(ctx, image), ctm, placed, shown, {colour[0], colour[1], colour[2]},
-                             std::clamp(alpha, 0.0f, 1.0f), order, textClipped, {}});
+                             std::clamp(alpha, 0.0f, 1.0f), order, shaped, {}});
 }
 
 void FillPicture(fz_context* ctx, fz_device* device, fz_image* image, fz_matrix ctm, float alpha, fz_color_params)
@@ -258,15 +297,15 @@ void SaveAnnotationPictures(fz_context* ctx, PageImpl* impl, fz_rect bounds, fz_
         save(widget);
 }
 
-// Each picture drawn through text used as a clip, written as the page shows it: its colours in
-// the letters' shapes, transparent around them (whole, it is a bar of colour where the page
-// shows words).
-void SaveTextClipped(fz_context* ctx, fz_display_list* list, fz_rect bounds, int turns, const std::string& pathStem,
+// Each picture drawn through a clip of another shape than an upright rectangle, written as the
+// page shows it: through text, its colours in the letters' shapes, transparent around them (whole,
+// it is a bar of colour where the page shows words); through a turned or curved path, within it.
+void SaveShapeClipped(fz_context* ctx, fz_display_list* list, fz_rect bounds, int turns, const std::string& pathStem,
                      std::vector<Drawn>& drawn, fz_cookie* cookie)
 {
     int number = 0;
     for (Drawn& picture : drawn) {
-        if (!picture.textClipped)
+        if (!picture.shaped)
             continue;
         PaintPick pick;
         pick.picture = picture.order;
@@ -299,7 +338,7 @@ int PDSDK_SavePagePictures(IPD_Page* page, const std::string& pathStem, int maxP
                                                              fz_rect bounds, BoundedWork& work) {
         int painted = 0;
         drawn = DrawnPictures(c, list, bounds, static_cast<size_t>(maxPictures), work.Cookie(), painted);
-        SaveTextClipped(c, list, bounds, turns, pathStem, drawn, work.Cookie());
+        SaveShapeClipped(c, list, bounds, turns, pathStem, drawn, work.Cookie());
         toPage = ToPageSpace(c, impl->FzPage());
         SaveAnnotationPictures(c, impl, bounds, toPage, turns, pathStem, static_cast<size_t>(maxPictures) - drawn.size(),
                                painted, annotations, work.Cookie());

@@ -258,16 +258,35 @@ void AddRun(pugi::xml_node paragraph, const DocxWriter::Run& source, Media& medi
     AddRunText(run, source.text);
 }
 
-// Properties in the order the schema gives them: tabs, spacing, indentation.
+// A frame at its place of the page that the text around it flows beside; paragraphs in a row with
+// the same frame share it.
+void AddFrame(pugi::xml_node properties, const DocxWriter::Paragraph::Frame& frame) {
+    pugi::xml_node node = properties.append_child("w:framePr");
+    node.append_attribute("w:w") = Twips(frame.width).c_str();
+    node.append_attribute("w:wrap") = "around";
+    node.append_attribute("w:vAnchor") = "page";
+    node.append_attribute("w:hAnchor") = "page";
+    node.append_attribute("w:x") = Twips(frame.x).c_str();
+    node.append_attribute("w:y") = Twips(frame.y).c_str();
+}
+
+// Properties in the order the schema gives them: frame, tabs, spacing, indentation.
 void AddParagraph(pugi::xml_node body, const DocxWriter::Paragraph& source, Media& media) {
     pugi::xml_node paragraph = body.append_child("w:p");
     pugi::xml_node properties = paragraph.append_child("w:pPr");
-    if (!source.tabs.empty()) {
+    if (source.frame.width > 0) AddFrame(properties, source.frame);
+    if (!source.tabs.empty() || source.leaderTab > 0) {
         pugi::xml_node tabs = properties.append_child("w:tabs");
         for (float stop : source.tabs) {
             pugi::xml_node tab = tabs.append_child("w:tab");
             SetValue(tab, "left");
             tab.append_attribute("w:pos") = Twips(stop).c_str();
+        }
+        if (source.leaderTab > 0) {
+            pugi::xml_node tab = tabs.append_child("w:tab");
+            SetValue(tab, "right");
+            tab.append_attribute("w:leader") = "dot";
+            tab.append_attribute("w:pos") = Twips(source.leaderTab).c_str();
         }
     }
     pugi::xml_node spacing = properties.append_child("w:spacing");
@@ -277,7 +296,11 @@ void AddParagraph(pugi::xml_node body, const DocxWriter::Paragraph& source, Medi
         spacing.append_attribute("w:line") = Twips(std::max(1.0f, source.lineHeight)).c_str();
         spacing.append_attribute("w:lineRule") = "exact";
     }
-    if (source.indent > 0) properties.append_child("w:ind").append_attribute("w:left") = Twips(source.indent).c_str();
+    if (source.indent > 0 || source.rightIndent > 0) {
+        pugi::xml_node indentation = properties.append_child("w:ind");
+        if (source.indent > 0) indentation.append_attribute("w:left") = Twips(source.indent).c_str();
+        if (source.rightIndent > 0) indentation.append_attribute("w:right") = Twips(source.rightIndent).c_str();
+    }
     for (const DocxWriter::Run& run : source.runs) AddRun(paragraph, run, media);
 }
 

@@ -37,7 +37,17 @@ public:
         float spaceBefore = 0;
         float lineHeight = 0;  // exact distance of its lines; 0 for single spacing (of its font, or its picture)
         float indent = 0;  // from the left margin
+        float rightIndent = 0;  // from the right margin
         std::vector<float> tabs;  // left tab stops, from the left margin
+        // A tab stop that sets what follows it flush against it, the room before filled with dots
+        // (a contents list's page number), from the left margin; none at 0.
+        float leaderTab = 0;
+        // Set in a frame at a place of the page (a sidebar beside the body) when its width is above 0;
+        // following paragraphs of the same frame share it, and the page's other text flows around it.
+        // Indent and tab stops are then from the frame's left edge.
+        struct Frame {
+            float x = 0, y = 0, width = 0;
+        } frame;
     };
     struct Page {
         float width = 612, height = 792;

@@ -163,6 +163,15 @@ bool AllBold(const std::vector<DocxWriter::Run>& runs) {
     });
 }
 
+// An entry of a contents list: a leader (dots, spaced or not, or ellipses) to a page number, in
+// figures or roman numerals, at the line's end.
+bool EndsAtAPageNumber(const std::vector<DocxWriter::Run>& runs) {
+    std::string text;
+    for (const DocxWriter::Run& run : runs) text += run.text;
+    size_t leader = 0, number = 0;
+    return WordPageLayout::LeaderAt(text, leader, number);
+}
+
 // A gap between two characters of a row at least this many times their size parts two cells of a
 // table's row; the spaces of justified prose stay well under it.
 const float kCellGap = 2;
@@ -480,7 +489,7 @@ bool StartsParagraph(const std::vector<DocxWriter::Run>& before, const DocxWrite
     if (before.empty()) return false;
     const float kLarger = 1;
     return StartsListItem(line) || (AllBold(before) && !format.bold) || before.back().size >= format.size + kLarger ||
-           format.size >= before.back().size + kLarger;
+           format.size >= before.back().size + kLarger || EndsAtAPageNumber(before);
 }
 
 void AppendLine(std::vector<DocxWriter::Run>& joined, const std::vector<DocxWriter::Run>& line) {

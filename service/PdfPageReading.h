@@ -52,8 +52,8 @@ void PlaceAmongText(std::vector<WordPageLayout::Piece>& pieces, std::vector<Word
 bool StartsListItem(const std::string& line);
 
 // Whether a line set in format after the line of runs begins a paragraph of its own: a list
-// item, or the line after a heading (bold or larger than it) or a heading (larger than the line
-// before). Word processors set such lines as paragraphs that the page's analysis may join.
+// item, the line after a heading (bold or larger than it) or after a contents list's entry (a
+// leader to a page number), or a heading (larger than the line before). Word processors set such lines as paragraphs that the page's analysis may join.
 bool StartsParagraph(const std::vector<DocxWriter::Run>& before, const DocxWriter::Run& format, const std::string& line);
 
 // Appends a line's runs to the runs of the lines before it, as lines of one paragraph join: a space

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <regex>
 
 namespace WordPageLayout {
 
@@ -77,6 +78,55 @@ bool AtItsPlace(const Piece& picture, const std::vector<Piece>& pieces) {
            OverPicture(picture, pieces);
 }
 
+// A picture or figure this high at least can keep a picture beside it at its place (a rule cannot).
+const float kPanel = 24;
+// A picture with this many words on it at least is a background (a sidebar's panel), not a panel
+// of a figure (a map with its labels).
+const int kBackgroundWords = 20;
+
+float WordsPerLine(const Piece& piece);
+
+// Whether the picture at its place is a background that text is set on.
+bool Background(const Piece& picture, const std::vector<Piece>& pieces) {
+    float words = 0;
+    for (const Piece& piece : pieces) {
+        float x = (piece.left + piece.right) / 2, y = (piece.top + piece.bottom) / 2;
+        if (!IsPicture(piece) && x > picture.left && x < picture.right && y > picture.top && y < picture.bottom)
+            words += WordsPerLine(piece) * static_cast<float>(piece.lines);
+    }
+    return words >= kBackgroundWords;
+}
+
+// Which pieces are pictures at their places (AtItsPlace), and with them each picture that stands
+// beside one of those at least kPanel high, sharing at least half the lower one's height: a figure's
+// panels side by side (brain maps with labels on them, a legend beside them) cannot be set apart,
+// the flow's one shrunk and moved under or over the others while the labels around them kept their
+// places. A background keeps no picture beside it at its place: a page's title picture beside a
+// sidebar's panel took its room in the flow, and at its place the paragraphs below ran over it.
+std::vector<bool> AtPlaces(const std::vector<Piece>& pieces) {
+    std::vector<bool> at(pieces.size(), false), keeps(pieces.size(), false);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        at[i] = IsPicture(pieces[i]) && AtItsPlace(pieces[i], pieces);
+        keeps[i] = at[i] && !Background(pieces[i], pieces);
+    }
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            if (at[i] || !IsPicture(pieces[i])) continue;
+            const Piece& picture = pieces[i];
+            for (size_t j = 0; j < pieces.size() && !at[i]; ++j) {
+                const Piece& other = pieces[j];
+                float shared = std::min(picture.bottom, other.bottom) - std::max(picture.top, other.top);
+                float lower = std::min(picture.bottom - picture.top, other.bottom - other.top);
+                at[i] = keeps[j] && lower >= kPanel && shared >= 0.5f * lower;
+            }
+            keeps[i] = at[i];
+            grew = grew || at[i];
+        }
+    }
+    return at;
+}
+
 // The pieces that flow, each picture among them made to fit the page's text area; the pictures
 // behind the text as runs anchored at their places, in the order the page paints them (each is
 // written in front of those before it).
@@ -84,14 +134,15 @@ std::vector<Piece> Flow(const std::vector<Piece>& pieces, const DocxWriter::Page
                         std::vector<DocxWriter::Run>& behind) {
     std::vector<Piece> flow, anchored;
     float room = kFill * (page.height - page.top - page.bottom);
-    for (const Piece& original : pieces) {
-        Piece piece = original;
+    const std::vector<bool> atPlaces = AtPlaces(pieces);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        Piece piece = pieces[i];
         if (!IsPicture(piece)) {
             flow.push_back(std::move(piece));
             continue;
         }
         float width = piece.right - piece.left, height = piece.bottom - piece.top;
-        if (AtItsPlace(original, pieces)) {
+        if (atPlaces[i]) {
             piece.picture.anchored = true;
             piece.picture.inFront = piece.over;
             piece.picture.x = piece.left;
@@ -142,16 +193,41 @@ float WordsPerLine(const Piece& piece) {
     return static_cast<float>(words) / static_cast<float>(std::max(1, piece.lines));
 }
 
-// The pieces with each table column that was read as one piece cut into its lines.
+bool Cuttable(const Piece& piece) { return piece.upright && piece.lines > 1 && !piece.lineParts.empty(); }
+
+// Whether each line of the piece stands beside a line of one of the columns.
+bool LinesBeside(const Piece& piece, const std::vector<const Piece*>& columns) {
+    return std::all_of(piece.lineParts.begin(), piece.lineParts.end(), [&](const Piece& line) {
+        return std::any_of(columns.begin(), columns.end(), [&](const Piece* column) {
+            return std::any_of(column->lineParts.begin(), column->lineParts.end(),
+                               [&](const Piece& other) { return Beside(line, other); });
+        });
+    });
+}
+
+// The pieces with each table column that was read as one piece cut into its lines, and so each
+// piece whose every line stands beside a line of such a column (numbered lines: the text beside a
+// column of line numbers), so that each line keeps its row. The lines take their places among the
+// other pieces from the top down: set where their piece was, a column's lines came before a piece
+// between them, lines 13 and 14 of a transcript after its line 25.
 std::vector<Piece> CutColumns(const std::vector<Piece>& pieces) {
-    std::vector<Piece> cut;
+    std::vector<const Piece*> columns;
+    for (const Piece& piece : pieces)
+        if (Cuttable(piece) && WordsPerLine(piece) < kCellWords && BesideAny(piece, pieces)) columns.push_back(&piece);
+    if (columns.empty()) return pieces;
+    std::vector<Piece> kept, lines;
     for (const Piece& piece : pieces) {
-        bool column = piece.upright && piece.lines > 1 && !piece.lineParts.empty() && WordsPerLine(piece) < kCellWords &&
-                      BesideAny(piece, pieces);
-        if (column) cut.insert(cut.end(), piece.lineParts.begin(), piece.lineParts.end());
-        else cut.push_back(piece);
+        bool column = std::find(columns.begin(), columns.end(), &piece) != columns.end();
+        if (column || (Cuttable(piece) && LinesBeside(piece, columns)))
+            lines.insert(lines.end(), piece.lineParts.begin(), piece.lineParts.end());
+        else
+            kept.push_back(piece);
     }
-    return cut;
+    for (Piece& line : lines) {
+        auto below = std::find_if(kept.begin(), kept.end(), [&](const Piece& piece) { return piece.top > line.top; });
+        kept.insert(below, std::move(line));
+    }
+    return kept;
 }
 
 // Columns: a page's text is read column by column when, somewhere down the page, prose stands on
@@ -168,6 +244,15 @@ const float kAcrossShare = 0.1f;
 const float kGutter = 4;
 
 using Run = std::vector<Piece>;
+
+// Pieces read one after the other; those of a sidebar are set in a frame at the sidebar's place,
+// which the body's text flows beside.
+struct Reading {
+    Reading(Run read) : pieces(std::move(read)) {}
+    Run pieces;
+    bool framed = false;
+    Box frame = {0, 0, 0, 0};
+};
 
 // What stands on one side of a strip: lines of text, lines of prose, words.
 struct Side {
@@ -240,7 +325,7 @@ float Gutter(const Run& pieces) {
 
 bool Crosses(const Piece& piece, float gutter) { return piece.left < gutter - 1 && piece.right > gutter + 1; }
 
-void ReadInto(const Run& pieces, std::vector<Run>& runs, int depth);
+void ReadInto(const Run& pieces, std::vector<Reading>& runs, int depth);
 
 // A column's pieces from the top down, pieces at one height in the order they were read. A page
 // may draw its parts in any order (an invoice its totals and its foot before its title); a flow
@@ -258,10 +343,64 @@ Run PiecesAt(const Run& pieces, std::vector<size_t> indices) {
     return run;
 }
 
+Box Bounds(const Run& pieces) {
+    Box box = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
+               std::numeric_limits<float>::lowest()};
+    for (const Piece& piece : pieces)
+        box = {std::min(box.left, piece.left), std::min(box.top, piece.top), std::max(box.right, piece.right),
+               std::max(box.bottom, piece.bottom)};
+    return box;
+}
+
+// The width of a run's upright pieces (a note set sideways in the margin stands beside them).
+float Width(const Run& pieces) {
+    Run upright;
+    std::copy_if(pieces.begin(), pieces.end(), std::back_inserter(upright), [](const Piece& piece) { return piece.upright; });
+    Box box = Bounds(upright);
+    return upright.empty() ? 0 : box.right - box.left;
+}
+
+int Lines(const Run& pieces) {
+    int lines = 0;
+    for (const Piece& piece : pieces) lines += piece.upright && !IsPicture(piece) ? piece.lines : 0;
+    return lines;
+}
+
+// The share of a body's lines that are prose, at least: a body of less is a table's first columns
+// (a plan's axes, actions and dates), and the narrow side its last columns, whose rows a frame of
+// their own would part from their cells.
+const float kBodyProse = 0.7f;
+
+bool MostlyProse(const Run& body) {
+    float prose = 0;
+    for (const Piece& piece : body) prose += IsProse(piece) ? static_cast<float>(piece.lines) : 0;
+    return prose >= kBodyProse * static_cast<float>(Lines(body));
+}
+
+// A side of a band at most this share of the band's width beside a body of one column is a sidebar,
+// when it holds at least kSidebarLines lines (a paragraph's end beside the next one's start is none).
+const float kSidebarShare = 0.4f;
+const int kSidebarLines = 6;
+
+// A narrow side beside a body of one column with prose (an infobox, a margin's notes) is a sidebar:
+// set after the body, it came below the article while its grid and pictures, which keep their
+// places, stayed beside it, and the two overlapped. It is set in a frame at its place, which the
+// body flows beside, as the page shows them. Columns of a paper (of a like width, or a body that has
+// columns itself) are read one after the other as before.
+bool SetAside(const Run& side, const Run& body, std::vector<Reading>& runs) {
+    if (!MostlyProse(body) || Lines(side) < kSidebarLines || Width(side) > kSidebarShare * (Width(side) + Width(body)) ||
+        Gutter(body) >= 0)
+        return false;
+    runs.emplace_back(TopDown(side));
+    runs.back().framed = true;
+    runs.back().frame = Bounds(side);
+    return true;
+}
+
 // One band of the page between the rows that reach across the gutter: column by column when it
 // has prose on a side and something on the other, and nothing in it reaches across (a table's row
 // over the whole width beside prose); else as it is. Either way in the order it was read.
-void ReadBand(const Run& pieces, std::vector<size_t> band, float gutter, std::vector<Run>& runs, int depth) {
+void ReadBand(const Run& pieces, std::vector<size_t> band, float gutter, std::vector<Reading>& runs, int depth) {
     if (band.empty()) return;
     // Blocks of several lines above all of the band's prose (the authors' addresses over the
     // columns) are read as they are, before the columns; single lines there (the columns' first
@@ -289,8 +428,13 @@ void ReadBand(const Run& pieces, std::vector<size_t> band, float gutter, std::ve
         runs.push_back(PiecesAt(pieces, band));
         return;
     }
-    ReadInto(PiecesAt(pieces, left), runs, depth + 1);
-    ReadInto(PiecesAt(pieces, right), runs, depth + 1);
+    const Run leftSide = PiecesAt(pieces, left), rightSide = PiecesAt(pieces, right);
+    if (SetAside(leftSide, rightSide, runs) || SetAside(rightSide, leftSide, runs)) {
+        ReadInto(Width(leftSide) < Width(rightSide) ? rightSide : leftSide, runs, depth + 1);
+        return;
+    }
+    ReadInto(leftSide, runs, depth + 1);
+    ReadInto(rightSide, runs, depth + 1);
 }
 
 // Which pieces cut a page of columns into bands: a row that reaches across the gutter beside no
@@ -313,7 +457,7 @@ std::vector<bool> Cuts(const Run& pieces, float gutter) {
 // a page of columns is cut into bands at the rows that reach across (Cuts), and each band is read
 // column by column, each column a run of its own (columns within columns too), so no row joins
 // pieces of two columns. Each cut is a run of its own, its pieces in a row when they make one.
-void ReadInto(const Run& pieces, std::vector<Run>& runs, int depth) {
+void ReadInto(const Run& pieces, std::vector<Reading>& runs, int depth) {
     float gutter = depth < 4 ? Gutter(pieces) : -1;
     if (gutter < 0) {
         if (!pieces.empty()) runs.push_back(TopDown(pieces));
@@ -394,6 +538,30 @@ struct Slot {
     bool picture = false;
 };
 
+// A contents list's entry ends in a leader to its page number: the leader becomes a tab to a stop at
+// the entry's right edge that fills its room with dots. Set as text, the dots in a stand-in face
+// took more room than on the page and pushed the number onto a line of its own.
+void SetLeader(Slot& slot, const DocxWriter::Page& page) {
+    std::string text;
+    for (const DocxWriter::Run& run : slot.paragraph.runs) text += run.text;
+    size_t leader = 0, number = 0;
+    if (!LeaderAt(text, leader, number)) return;
+    // A leader read as a row's cells (a form's dots each a cell of its own) goes with their tab stops.
+    auto tabs = [&](size_t from, size_t to) { return std::count(text.begin() + from, text.begin() + to, '\t'); };
+    std::vector<float>& stops = slot.paragraph.tabs;
+    size_t before = std::min<size_t>(stops.size(), tabs(0, leader)), within = tabs(leader, number);
+    stops.erase(stops.begin() + before, stops.begin() + std::min(stops.size(), before + within));
+    size_t at = 0;
+    for (DocxWriter::Run& run : slot.paragraph.runs) {
+        size_t start = at, end = at + run.text.size();
+        at = end;
+        if (end <= leader || start >= number) continue;
+        size_t from = std::max(leader, start) - start, to = std::min(number, end) - start;
+        run.text.replace(from, to - from, start <= leader ? "\t" : "");
+    }
+    slot.paragraph.leaderTab = std::min(slot.box.right, page.width - page.right) - page.left;
+}
+
 // One paragraph of the pieces (one, or a row of them, joined by tabs).
 Slot Join(const std::vector<Piece>& pieces, const std::vector<size_t>& members, const DocxWriter::Page& page,
           const std::vector<Piece>& everything) {
@@ -436,6 +604,7 @@ Slot Join(const std::vector<Piece>& pieces, const std::vector<size_t>& members, 
     if (IsPicture(first))
         slot.paragraph.indent = std::min(slot.paragraph.indent,
                                          std::max(0.0f, TextWidth(page) - first.picture.width));
+    SetLeader(slot, page);
     return slot;
 }
 
@@ -500,6 +669,62 @@ void Fit(std::vector<Slot>& slots, const DocxWriter::Page& page) {
     }
 }
 
+// The paragraphs of a run of pieces read one after the other, each a piece or a row of them;
+// everything: the pieces a paragraph of several lines is looked for beside (then it flows over the
+// whole width).
+std::vector<Slot> Slots(const Run& run, const DocxWriter::Page& page, const std::vector<Piece>& everything) {
+    const std::vector<Piece> pieces = CutColumns(run);
+    std::vector<bool> taken(pieces.size(), false);
+    std::vector<std::vector<size_t>> rows = Rows(pieces, taken);
+    std::vector<Slot> slots;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (taken[i] && rows[i].empty()) continue;
+        slots.push_back(Join(pieces, rows[i].empty() ? std::vector<size_t>{i} : rows[i], page, everything));
+    }
+    return slots;
+}
+
+// The paragraphs of a sidebar's frame, and the paragraph of the flow they come before.
+struct Framed {
+    size_t before;
+    std::vector<Slot> slots;
+    Box box;
+};
+
+// A sidebar's frame is a little wider than its text on the page, for a stand-in face a little wider.
+const float kFrameSlack = 6;
+
+// The page as the paragraphs of a frame see it: its margins at the frame's edges, so that indents and
+// tab stops are from the frame's left edge.
+DocxWriter::Page FramePage(const DocxWriter::Page& page, const Box& frame) {
+    DocxWriter::Page inside = page;
+    inside.left = frame.left;
+    inside.right = std::max(0.0f, page.width - frame.right - kFrameSlack);
+    return inside;
+}
+
+// The page's paragraphs: the flow's, each frame's before the flow's paragraph it was read before.
+void Assemble(DocxWriter::Page& page, std::vector<Slot>& slots, std::vector<Framed>& frames) {
+    size_t next = 0;
+    for (size_t i = 0; i <= slots.size(); ++i) {
+        for (; next < frames.size() && frames[next].before == i; ++next) {
+            // The frame reaches to the text's edge on its side (words of the body set in the room
+            // left between them stood apart from their lines, beyond the sidebar); its lines keep
+            // the sidebar's width.
+            Box box = frames[next].box;
+            float width = box.right - box.left + kFrameSlack;
+            bool right = box.left + box.right > page.width;
+            box.right = right ? std::max(box.right + kFrameSlack, page.width - page.right) : box.right + kFrameSlack;
+            for (Slot& slot : frames[next].slots) {
+                slot.paragraph.frame = {box.left, box.top, box.right - box.left};
+                slot.paragraph.rightIndent = std::max(0.0f, box.right - box.left - width);
+                page.paragraphs.push_back(std::move(slot.paragraph));
+            }
+        }
+        if (i < slots.size()) page.paragraphs.push_back(std::move(slots[i].paragraph));
+    }
+}
+
 // The code points of UTF-8 text (a byte that starts no character counts as one of its own).
 std::vector<unsigned> CodePoints(const std::string& text) {
     std::vector<unsigned> points;
@@ -554,6 +779,15 @@ void Scale(Piece& piece, float scale) {
 
 } // namespace
 
+bool LeaderAt(const std::string& text, size_t& leader, size_t& number) {
+    static const std::regex kLeader(R"(\s*(\.\s*|\xE2\x80\xA6\s*){4,}([0-9]+|[ivxlcdm]+|[IVXLCDM]+)\s*$)");
+    std::smatch found;
+    if (!std::regex_search(text, found, kLeader)) return false;
+    leader = static_cast<size_t>(found.position(0));
+    number = static_cast<size_t>(found.position(2));
+    return true;
+}
+
 DocxWriter::Page Arrange(float width, float height, const std::vector<Piece>& given) {
     // A page larger than Word's largest (a poster) is set smaller as a whole: cut to that size, its
     // lower part and what lies on it at its place were lost.
@@ -571,25 +805,24 @@ DocxWriter::Page Arrange(float width, float height, const std::vector<Piece>& gi
     SetMargins(page, read);
     std::vector<DocxWriter::Run> behind;
     const std::vector<Piece> flow = Flow(read, page, behind);
-    std::vector<Run> runs;
+    std::vector<Reading> runs;
     ReadInto(flow, runs, 0);
     std::vector<Slot> slots;
-    for (const Run& run : runs) {
-        const std::vector<Piece> pieces = CutColumns(run);
-        std::vector<bool> taken(pieces.size(), false);
-        std::vector<std::vector<size_t>> rows = Rows(pieces, taken);
-        for (size_t i = 0; i < pieces.size(); ++i) {
-            if (taken[i] && rows[i].empty()) continue;
-            slots.push_back(Join(pieces, rows[i].empty() ? std::vector<size_t>{i} : rows[i], page, flow));
-        }
+    std::vector<Framed> frames;
+    for (const Reading& run : runs) {
+        if (run.framed) frames.push_back({slots.size(), Slots(run.pieces, FramePage(page, run.frame), {}), run.frame});
+        else for (Slot& slot : Slots(run.pieces, page, flow)) slots.push_back(std::move(slot));
     }
     Space(slots, page.top);
     Fit(slots, page);
-    for (Slot& slot : slots) page.paragraphs.push_back(std::move(slot.paragraph));
+    for (Framed& framed : frames) Space(framed.slots, framed.box.top);
+    Assemble(page, slots, frames);
     if (!behind.empty()) {
-        if (page.paragraphs.empty()) page.paragraphs.emplace_back();
-        std::vector<DocxWriter::Run>& first = page.paragraphs.front().runs;
-        first.insert(first.begin(), behind.begin(), behind.end());
+        // Not in a frame: pictures anchored there would be placed in the frame.
+        auto free = std::find_if(page.paragraphs.begin(), page.paragraphs.end(),
+                                 [](const DocxWriter::Paragraph& paragraph) { return paragraph.frame.width <= 0; });
+        if (free == page.paragraphs.end()) free = page.paragraphs.emplace(page.paragraphs.begin());
+        free->runs.insert(free->runs.begin(), behind.begin(), behind.end());
     }
     return page;
 }

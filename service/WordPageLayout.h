@@ -33,6 +33,11 @@ struct Piece {
     bool over = false;
 };
 
+// Whether text ends as a contents list's entry does: a leader (dots, spaced or not, or ellipses) to a
+// page number in figures or roman numerals; leader and number are then the byte offsets where they
+// begin (the leader with the spaces before it).
+bool LeaderAt(const std::string& text, size_t& leader, size_t& number);
+
 // pieces in reading order; the paragraphs follow it, a row of pieces taking the place of its
 // first piece.
 DocxWriter::Page Arrange(float width, float height, const std::vector<Piece>& pieces);

@@ -403,6 +403,54 @@ TEST(ServiceConvert, PdfToWordKeepsOverlappingPicturesAtTheirPlaces) {
     }
 }
 
+// A real page of brain maps (tests/data/pictures/S2.pdf): three rows of pictures side by side, labels
+// on some, and in the last row two grating pictures with their colour scales between the maps. In
+// the printed document the gratings' area looks as Poppler draws the page. The lower grating, beside
+// no label, was set in the flow, smaller and under the other, and the last row's maps rose into the
+// row above.
+TEST(ServiceConvert, PdfToWordKeepsAFiguresPanelsSideBySideAtTheirPlaces) {
+    Pixels page, out;
+    ASSERT_TRUE(DrawnBeside(ORVEND_SOURCE_DIR "/tests/data/pictures/S2.pdf", 30, page, out));
+    // The gratings and their scales: 240 to 330 points from the left, 460 to 590 from the top; and the
+    // last row's left map beside them, 30 to 230 from the left.
+    for (const std::array<int, 4> area : {std::array<int, 4>{240, 460, 330, 590}, std::array<int, 4>{30, 440, 230, 640}}) {
+        const int left = area[0] * 30 / 72, top = area[1] * 30 / 72, right = area[2] * 30 / 72, bottom = area[3] * 30 / 72;
+        ASSERT_LE(right, std::min(page.width, out.width));
+        ASSERT_LE(bottom, std::min(page.height, out.height));
+        double difference = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                for (int c = 0; c < 3; ++c) difference += std::abs(page.At(x, y)[c] - out.At(x, y)[c]);
+        EXPECT_LT(difference / (3.0 * (right - left) * (bottom - top)), 20) << "mean difference from " << area[0] << "," << area[1];
+    }
+}
+
+// A blue picture drawn under a clip of a square turned by 45 degrees, a diamond (as turned logos
+// are clipped to their turned edges). The printed document shows a blue diamond as Poppler draws
+// the page, not more of the picture. The picture was cut to the box around the clip: a blue square
+// twice the diamond's area, and a turned logo's lines beyond its edges showed.
+TEST(ServiceConvert, PdfToWordShowsAPictureThroughATurnedClip) {
+    const std::string blue = "<< /Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace /DeviceRGB "
+                             "/BitsPerComponent 8 /Length 192 >>\nstream\n" + Repeat(std::string("\x00\x00\xFF", 3), 64) + "\nendstream";
+    const std::string content = "BT /F1 12 Tf 72 720 Td (A badge turned on its corner) Tj ET\n"
+                                "q 300 600 m 400 500 l 300 400 l 200 500 l h W n 200 0 0 200 200 400 cm /Blue Do Q\n";
+    const std::string folder = MakeScratchDir("pdf-to-word-turned-clip");
+    WriteAll(folder + "/badge.pdf", PicturePagePdf({{"Blue", blue}}, content));
+    Pixels page, out;
+    ASSERT_TRUE(DrawnBeside(folder + "/badge.pdf", 30, page, out));
+    auto count = [](const Pixels& pixels) {
+        int blues = 0;
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x) blues += Blue(pixels.At(x, y)) ? 1 : 0;
+        return blues;
+    };
+    const int onPage = count(page), printed = count(out);
+    ASSERT_GT(onPage, 0);
+    EXPECT_NEAR(printed, onPage, 0.1 * onPage) << "blue pixels printed " << printed << ", on the page " << onPage;
+    const std::array<int, 4> expected = BoxOf(page, Blue), got = BoxOf(out, Blue);
+    for (int side = 0; side < 4; ++side) EXPECT_NEAR(got[side], expected[side], 2) << "side " << side;
+}
+
 // A poster page taller than Word's largest page (1247 x 1984 points) with a blue bar drawn near its
 // foot. The printed document is one page of the poster's shape with the bar where the poster has
 // it. The page was cut to Word's largest height and the bar, lying below it, was lost.

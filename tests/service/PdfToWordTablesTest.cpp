@@ -1,11 +1,13 @@
 // PDF to Word: a table of a real statistical page keeps its rows, each row's label beside its own
-// figures and the figures in their columns, as LibreOffice prints the document and Poppler reads it.
+// figures and the figures in their columns, and a real article its sidebar beside it, as
+// LibreOffice prints the document and Poppler reads it.
 #include "service/ConvertTestSupport.h"
 
 #include "common/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -18,17 +20,17 @@ namespace {
 
 struct Word {
     std::string text;
-    float x, y;
+    float x, y, right;
 };
 
 // The words of a PDF's first page as `pdftotext -bbox` places them (points from the upper left).
 std::vector<Word> WordsOf(const std::string& folder, const std::string& pdf) {
     if (RunIn(folder, "pdftotext -f 1 -l 1 -bbox '" + pdf + "' words.html") != 0) return {};
     const std::string html = ReadAll(folder + "/words.html");
-    static const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+    static const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)"[^>]*>([^<]*)</word>)re");
     std::vector<Word> words;
     for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
-        words.push_back({(*it)[3].str(), std::stof((*it)[1].str()), std::stof((*it)[2].str())});
+        words.push_back({(*it)[4].str(), std::stof((*it)[1].str()), std::stof((*it)[2].str()), std::stof((*it)[3].str())});
     return words;
 }
 
@@ -39,20 +41,25 @@ const Word* Find(const std::vector<Word>& words, const std::string& text, float 
     return nullptr;
 }
 
+// The real PDF at source converted to Word by the service and printed by LibreOffice in a scratch
+// folder of that name; the printed PDF's path, empty when a step failed.
+std::string PrintedWord(const std::string& source, const std::string& folder) {
+    ServiceProcess service;
+    if (!service.Start()) return {};
+    std::string docx = Converted(service, "source.pdf", ReadAll(source), "pdf-to-word");
+    if (docx.rfind("PK", 0) != 0) return {};
+    WriteAll(folder + "/converted.docx", docx);
+    return PrintedByOffice(folder, "converted.docx");
+}
+
 // Table 325 of the Statistical Abstract's page (tests/data/tables): rows whose label, first and last
 // figure the page's analysis reads as lines side by side. Each row's three words stand on one line
 // of the printed document, the first figure as far right of its label as on the page. The figures
 // were joined to their label with spaces, lost their columns, and the last two columns fell onto a
 // line of their own beside the next row's label.
 TEST(ServiceConvert, PdfToWordKeepsATablesRowsWithTheirLabelsAndColumns) {
-    ServiceProcess service;
-    ASSERT_TRUE(service.Start());
     const std::string source = ORVEND_SOURCE_DIR "/tests/data/tables/12s0324.pdf";
-    std::string docx = Converted(service, "arrests.pdf", ReadAll(source), "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word-tables");
-    WriteAll(folder + "/arrests.docx", docx);
-    std::string printed = PrintedByOffice(folder, "arrests.docx");
+    const std::string folder = MakeScratchDir("pdf-to-word-tables"), printed = PrintedWord(source, folder);
     ASSERT_FALSE(printed.empty());
     const std::vector<Word> page = WordsOf(folder, source), print = WordsOf(folder, printed);
     ASSERT_FALSE(page.empty());
@@ -118,6 +125,101 @@ TEST(ServiceConvert, PdfToWordSetsATablePrintedSidewaysUpright) {
         EXPECT_NEAR(figure, first, 1) << row[0] << "'s first figure out of its column:\n" << text;
         EXPECT_NEAR(last, second, 1) << row[0] << "'s second figure out of its column:\n" << text;
     }
+}
+
+// A Wikipedia article printed to PDF (tests/data/layout): its infobox is a sidebar beside the
+// article, drawn with a grid and pictures. The printed document keeps the sidebar's rows at their
+// places in their grid and the article's lines beside it. The sidebar was set after the article,
+// 125 pt below its grid, and the article's lines ran across the sidebar.
+TEST(ServiceConvert, PdfToWordKeepsASidebarBesideTheArticle) {
+    const std::string source = ORVEND_SOURCE_DIR "/tests/data/layout/pdfjs_wikipedia.pdf";
+    const std::string folder = MakeScratchDir("pdf-to-word-sidebar"), printed = PrintedWord(source, folder);
+    ASSERT_FALSE(printed.empty());
+    const std::vector<Word> page = WordsOf(folder, source), print = WordsOf(folder, printed);
+    for (const char* label : {"Original", "Developer(s)", "Repository", "Platform", "License"}) {
+        SCOPED_TRACE(label);
+        const Word *onPage = Find(page, label), *printedAt = Find(print, label);
+        ASSERT_NE(onPage, nullptr);
+        ASSERT_NE(printedAt, nullptr);
+        EXPECT_NEAR(printedAt->x, onPage->x, 4);
+        EXPECT_NEAR(printedAt->y, onPage->y, 6);
+    }
+    // The sidebar's column, from its first row to its last, holds none of the article's words.
+    const Word *first = Find(page, "Original"), *last = Find(page, "License");
+    for (const Word& word : print)
+        if (word.y > first->y && word.y < last->y) EXPECT_FALSE(word.x < first->x - 8 && word.right > first->x) << word.text;
+}
+
+// A court transcript's first page (tests/data/layout): its lines numbered 1 to 25 in a column beside
+// them, some of its lines read as paragraphs of two. Each printed line carries the text of its number.
+// Lines 13 and 14 were set after line 25, and line 3 after line 9, beside no number.
+TEST(ServiceConvert, PdfToWordKeepsNumberedLinesBesideTheirNumbers) {
+    const std::string folder = MakeScratchDir("pdf-to-word-numbered"),
+                      printed = PrintedWord(ORVEND_SOURCE_DIR "/tests/data/layout/scotus-transcript-p1.pdf", folder);
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "pdftotext -layout '" + printed + "' lines.txt"), 0);
+    const std::string text = ReadAll(folder + "/lines.txt");
+    const char* lines[][2] = {{"3", "MICHAEL A. KNOWLES,"},
+                              {"12", "The above-entitled matter came on for oral"},
+                              {"13", "argument before the Supreme Court of the United States"},
+                              {"14", "at 1:01 p.m."},
+                              {"15", "APPEARANCES:"}};
+    for (const auto& line : lines)
+        EXPECT_TRUE(std::regex_search(text, std::regex(std::string("(^|\n) *") + line[0] + " +" + line[1])))
+            << line[0] << " is not beside " << line[1] << ":\n" << text;
+}
+
+// A thesis's contents page (tests/data/layout): entries with dotted leaders to their page numbers.
+// Each printed entry stands on a line of its own with its number at the line's end, on one page.
+// The entries ran together into one paragraph, their numbers at the starts of lines.
+TEST(ServiceConvert, PdfToWordSetsAContentsListOneEntryALine) {
+    const std::string folder = MakeScratchDir("pdf-to-word-contents"),
+                      printed = PrintedWord(ORVEND_SOURCE_DIR "/tests/data/layout/bug886717.pdf", folder);
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "pdftotext -layout '" + printed + "' contents.txt"), 0);
+    const std::string text = ReadAll(folder + "/contents.txt");
+    EXPECT_EQ(text.find('\f'), text.size() - 1) << "more than one page:\n" << text;
+    const char* entries[][2] = {{"Abstract", "3"},
+                                {"1.1 Research question", "12"},
+                                {"2.2.1 Substitution-permutation networks", "17"},
+                                {"4.1 Generic approach to block cipher implementation construction", "35"},
+                                {"Appendices", "73"}};
+    for (const auto& entry : entries)
+        EXPECT_TRUE(std::regex_search(text, std::regex(std::string("\n *") + entry[0] + " *\\.[ .]*" + entry[1] + " *\n")))
+            << entry[0] << " not on one line with its page number " << entry[1] << ":\n" << text;
+}
+
+// Five pages of a town's action plan (tests/data/layout), each a wide table whose last columns
+// (resources, partners) stand right of its axes, actions and dates. The printed document takes no
+// more pages than it did when every column was read in the flow: 7 (two of the tables still run
+// over onto a second page each). Taken for a sidebar, the last columns were set in frames that do
+// not break across pages, and the tables took 9.
+TEST(ServiceConvert, PdfToWordKeepsATablesLastColumnsInTheFlow) {
+    const std::string folder = MakeScratchDir("pdf-to-word-plan"),
+                      printed = PrintedWord(ORVEND_SOURCE_DIR "/tests/data/layout/chelsea-plan-p26-30.pdf", folder);
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "{ pdfinfo '" + printed + "' > info.txt; }"), 0);
+    std::smatch pages;
+    const std::string info = ReadAll(folder + "/info.txt");
+    ASSERT_TRUE(std::regex_search(info, pages, std::regex("Pages: +([0-9]+)"))) << info;
+    EXPECT_LE(std::stoi(pages[1].str()), 7) << info;
+}
+
+// A slide-like report page (tests/data/layout) whose title is a picture of blue lettering, beside a
+// sidebar's panel that has text on it. In the printed document the first paragraph begins below the
+// title. Kept at its place with the panel, the title lost its room in the flow and the paragraph was
+// printed over it.
+TEST(ServiceConvert, PdfToWordKeepsATitlePictureAboveTheTextBelowIt) {
+    const std::string folder = MakeScratchDir("pdf-to-word-title"),
+                      printed = PrintedWord(ORVEND_SOURCE_DIR "/tests/data/layout/chrome-text-selection-markedContent.pdf", folder);
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "pdftoppm -r 72 -f 1 -l 1 -x 0 -y 0 -W 300 -H 100 '" + printed + "' top"), 0);
+    const Pixels top = ReadPnm(ReadAll(folder + "/top-1.ppm"));
+    const std::array<int, 4> title = BoxOf(top, [](const unsigned char* p) { return p[2] > 150 && p[0] < 100; });
+    ASSERT_GE(title[0], 0) << "no title";
+    const Word* first = Find(WordsOf(folder, printed), "reiterate");
+    ASSERT_NE(first, nullptr);
+    EXPECT_GE(first->y, title[3] - 1) << "the first paragraph runs over the title";
 }
 
 }  // namespace
