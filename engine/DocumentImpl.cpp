@@ -274,6 +274,9 @@ void DocumentImpl::DropUnheldObjects()
     // First the appearances made for display: the objects they used can then go with the rest.
     LocalAppearances::DropUnheld(ctx, m_doc);
     ParsedObjectCache::DropUnheld(ctx, m_doc);
+    // Pages of a flat tree are found by number, not by reading the dictionaries of those before.
+    if (m_flatTree.FindsPagesDirectly(m_doc))
+        ParsedObjectCache::DropClosedPages(ctx, m_doc);
 }
 
 void DocumentImpl::Adopt(Opened& opened, const char* path)
