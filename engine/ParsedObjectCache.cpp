@@ -101,21 +101,20 @@ bool SweepDue(fz_context* ctx, pdf_document* doc, ParsedObjectCache::Pace* pace,
     return true;
 }
 
-// The object numbers of the pages open on the handle, sorted.
-std::vector<int> OpenPageNumbers(fz_context* ctx, pdf_document* doc)
+// The object numbers of the pages open on the handle, sorted; false when they could not be listed.
+bool OpenPageNumbers(fz_context* ctx, pdf_document* doc, std::vector<int>* numbers)
 {
-    std::vector<int> numbers;
+    bool listed = true;
     fz_lock(ctx, FZ_LOCK_ALLOC);
     try {
         for (fz_page* page = doc->super.open; page; page = page->next)
-            numbers.push_back(pdf_to_num(ctx, reinterpret_cast<pdf_page*>(page)->obj));
+            numbers->push_back(pdf_to_num(ctx, reinterpret_cast<pdf_page*>(page)->obj));
     } catch (const std::bad_alloc&) {
-        numbers.clear();
-        numbers.push_back(-1);  // unknown: none is dropped
+        listed = false;
     }
     fz_unlock(ctx, FZ_LOCK_ALLOC);
-    std::sort(numbers.begin(), numbers.end());
-    return numbers;
+    std::sort(numbers->begin(), numbers->end());
+    return listed;
 }
 
 bool DropsClosedPage(fz_context* ctx, pdf_xref_entry& entry, int number, const std::vector<int>& open)
@@ -136,8 +135,8 @@ bool ParsedObjectCache::DropClosedPages(fz_context* ctx, pdf_document* doc)
 {
     if (!ctx || !doc || !IsItsFile(ctx, doc))
         return false;
-    const std::vector<int> open = OpenPageNumbers(ctx, doc);
-    if (!open.empty() && open.front() < 0)
+    std::vector<int> open;
+    if (!OpenPageNumbers(ctx, doc, &open))
         return false;
     bool dropped = false;
     fz_try(ctx)
