@@ -2,7 +2,8 @@
 # Private memory and threads of the program after opening a book and after paging, beside the
 # floor (a bare Qt window showing page 1 through our engine), in one run on one display.
 #
-#   bench/private_memory.sh [--keys N] [--delay MS] [--rounds N] [--idle S] [--holders] FLOOR ORVENDPDF FILE
+#   bench/private_memory.sh [--keys N] [--delay MS] [--rounds N] [--idle S] [--holders] [--heaps]
+#       FLOOR ORVENDPDF FILE
 #
 # FLOOR is build/orvend-first-page-floor, ORVENDPDF build/orvendpdf. Starts Xvfb (1600 x 1000)
 # under openbox, then per round: runs FLOOR FILE and then ORVENDPDF FILE beside it (each with a
@@ -13,13 +14,16 @@
 # into the program's page, sends N Page Down keys (100 by default) MS apart (50 by default), waits
 # 2 s and prints the program's figures again (with --idle, once more S seconds later: what the
 # program gave back once it went idle). --holders also prints the program's threads by name
-# and its ten largest private mappings after opening. Needs Xvfb, openbox and xdotool.
+# and its ten largest private mappings after opening. --heaps prints, at the end of each round,
+# what holds the written memory of the program's heaps (bench/heap_blocks.py). Needs Xvfb, openbox
+# and xdotool.
 set -euo pipefail
 
 keys=100
 delay=50
 rounds=1
 holders=""
+heaps=""
 idle=""
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -28,11 +32,12 @@ while [ $# -gt 0 ]; do
     --rounds) rounds=$2; shift 2 ;;
     --idle) idle=$2; shift 2 ;;
     --holders) holders=1; shift ;;
+    --heaps) heaps=1; shift ;;
     *) break ;;
     esac
 done
 if [ $# -ne 3 ]; then
-    echo "usage: $0 [--keys N] [--delay MS] [--rounds N] [--idle S] [--holders] FLOOR ORVENDPDF FILE" >&2
+    echo "usage: $0 [--keys N] [--delay MS] [--rounds N] [--idle S] [--holders] [--heaps] FLOOR ORVENDPDF FILE" >&2
     exit 2
 fi
 floor=$(realpath "$1")
@@ -118,6 +123,7 @@ for round in $(seq "$rounds"); do
         echo "round $round, program $idle s later:  $(figures "$program_pid")"
         [ -n "$holders" ] && holders_of "$program_pid"
     fi
+    [ -n "$heaps" ] && python3 "$(dirname "${BASH_SOURCE[0]}")/heap_blocks.py" "$program_pid"
     echo "round $round, floor then:            $(figures "$floor_pid")"
     kill "$program_pid" "$floor_pid"
     wait "$program_pid" "$floor_pid" 2>/dev/null || true

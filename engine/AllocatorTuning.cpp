@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <latch>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 #endif
@@ -53,6 +55,42 @@ void ReturnHeapTops()
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(kTrimThreshold));
 }
 
+// glibc keeps the last few blocks of up to 1032 bytes each thread freed, up to 7 of every size
+// (64 sizes: its thread cache), for that thread's next requests. Its heap counts them as in use, so
+// malloc_trim gives back none of the memory pages they lie on: after paging a book, the caches of
+// the recording and drawing threads held 300-500 such blocks each, one or two to a page, spread
+// over the 50-60 MiB their heaps had grown to while pages were parsed, recorded and drawn: 1.4 and
+// 1.8 MiB of memory pages written that nothing used. A thread's cache is emptied only by its own
+// requests and by its end: this thread takes every block its cache holds (a request of each size,
+// as many times as the cache keeps) and a short thread frees them, into a cache of its own that
+// goes back to the heaps when it ends.
+constexpr size_t kThreadCacheSizes = 64;
+constexpr size_t kThreadCacheCount = 7;
+constexpr size_t kThreadCacheSmallest = 24;  // the request of the smallest block; each size 16 more
+
+void EmptyThreadCache()
+{
+    std::vector<void*> taken;
+    try {
+        taken.reserve(kThreadCacheSizes * kThreadCacheCount);  // before taking: it may come from the cache
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    for (size_t size = 0; size < kThreadCacheSizes; ++size)
+        for (size_t i = 0; i < kThreadCacheCount; ++i)
+            if (void* block = std::malloc(kThreadCacheSmallest + 16 * size))
+                taken.push_back(block);
+    const auto freeAll = [&taken] {
+        for (void* block : taken)
+            std::free(block);
+    };
+    try {
+        std::thread(freeAll).join();
+    } catch (const std::system_error&) {
+        freeAll();  // no thread: back into this thread's cache, as before
+    }
+}
+
 }  // namespace
 #endif
 
@@ -74,6 +112,7 @@ void ReturnFreeMemory()
     // at a time, as each sets the allocator's limits to 0 and puts them back.
     static std::mutex returning;
     std::lock_guard lock(returning);
+    EmptyThreadCache();
     FreeKeptBlocks();
     ReturnHeapTops();
     malloc_trim(0);

@@ -37,9 +37,11 @@ constexpr size_t kTopPad = 128u << 10;
 bool TuneAllocator();
 
 // Gives the free memory of every arena back to the system, not only what lies above
-// kTrimThreshold at the top: the free top of each heap and the free pages between live blocks
-// (glibc's malloc_trim). For the moment threads that drew much have gone idle; it starts and
-// joins a short thread per heap to reach each heap's top. Calls from several threads run one at a time.
+// kTrimThreshold at the top: the blocks the calling thread's cache keeps for its next requests,
+// the free top of each heap and the free pages between live blocks (glibc's malloc_trim). For the
+// moment threads that drew much have gone idle; it starts and joins a short thread per heap to
+// reach each heap's top, and one to empty the caller's cache. Calls from several threads run one
+// at a time.
 void ReturnFreeMemory();
 
 }  // namespace orvend::engine

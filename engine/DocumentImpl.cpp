@@ -13,6 +13,7 @@
 #include "engine/EngineContext.h"
 #include "engine/FileWindowStream.h"
 #include "engine/IPD_Creator.h"
+#include "engine/LocalAppearances.h"
 #include "engine/OpenWatch.h"
 #include "engine/OutlineImpl.h"
 #include "engine/PageDesignImpl.h"
@@ -269,7 +270,13 @@ void DocumentImpl::PageDoneWith()
 
 void DocumentImpl::DropUnheldObjects()
 {
-    ParsedObjectCache::DropUnheld(ThreadContext(), m_doc);
+    fz_context* ctx = ThreadContext();
+    // First the appearances made for display: the objects they used can then go with the rest.
+    LocalAppearances::DropUnheld(ctx, m_doc);
+    ParsedObjectCache::DropUnheld(ctx, m_doc);
+    // Pages of a flat tree are found by number, not by reading the dictionaries of those before.
+    if (m_flatTree.FindsPagesDirectly(m_doc))
+        ParsedObjectCache::DropClosedPages(ctx, m_doc);
 }
 
 void DocumentImpl::Adopt(Opened& opened, const char* path)

@@ -61,7 +61,8 @@ public:
     // A page of this handle was done with: what was parsed for it and is held by nothing else
     // goes, at the pace of ParsedObjectCache::Pace.
     void PageDoneWith();
-    // What was parsed and is held by nothing else goes now (ParsedObjectCache::DropUnheld).
+    // What was parsed and is held by nothing else goes now (ParsedObjectCache::DropUnheld), and
+    // the appearances made for display with their table (LocalAppearances::DropUnheld).
     void DropUnheldObjects();
     // The page work running for this document, which AbortPageWork stops.
     const std::shared_ptr<WorkGroup>& PageWork() const { return m_pageWork; }

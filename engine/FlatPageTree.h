@@ -21,6 +21,10 @@ public:
     // any other shape, or a page behind a Pages node, loads through MuPDF's walk.
     pdf_page* LoadPage(fz_context* ctx, pdf_document* doc, int index);
 
+    // Whether the pages of doc read so far were all found without MuPDF's walk: its tree is flat as
+    // far as read, so the pages' dictionaries need not stay parsed for finding pages.
+    bool FindsPagesDirectly(const pdf_document* doc) const { return doc && doc == m_doc && m_pagesNodeAt < 0; }
+
     // Forgets what was learnt (the document was replaced).
     void Forget();
 

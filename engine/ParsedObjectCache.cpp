@@ -101,7 +101,57 @@ bool SweepDue(fz_context* ctx, pdf_document* doc, ParsedObjectCache::Pace* pace,
     return true;
 }
 
+// The object numbers of the pages open on the handle, sorted; false when they could not be listed.
+bool OpenPageNumbers(fz_context* ctx, pdf_document* doc, std::vector<int>* numbers)
+{
+    bool listed = true;
+    fz_lock(ctx, FZ_LOCK_ALLOC);
+    try {
+        for (fz_page* page = doc->super.open; page; page = page->next)
+            numbers->push_back(pdf_to_num(ctx, reinterpret_cast<pdf_page*>(page)->obj));
+    } catch (const std::bad_alloc&) {
+        listed = false;
+    }
+    fz_unlock(ctx, FZ_LOCK_ALLOC);
+    std::sort(numbers->begin(), numbers->end());
+    return listed;
+}
+
+bool DropsClosedPage(fz_context* ctx, pdf_xref_entry& entry, int number, const std::vector<int>& open)
+{
+    if (!entry.obj || entry.stm_buf || pdf_obj_refs(ctx, entry.obj) != 1 || !pdf_is_dict(ctx, entry.obj) ||
+        !pdf_name_eq(ctx, pdf_dict_get(ctx, entry.obj, PDF_NAME(Type)), PDF_NAME(Page)) ||
+        std::binary_search(open.begin(), open.end(), number))
+        return false;
+    pdf_drop_obj(ctx, entry.obj);
+    entry.obj = nullptr;
+    entry.marked = 0;
+    return true;
+}
+
 }  // namespace
+
+bool ParsedObjectCache::DropClosedPages(fz_context* ctx, pdf_document* doc)
+{
+    if (!ctx || !doc || !IsItsFile(ctx, doc))
+        return false;
+    std::vector<int> open;
+    if (!OpenPageNumbers(ctx, doc, &open))
+        return false;
+    bool dropped = false;
+    fz_try(ctx)
+    {
+        for (int section = 0; section < doc->num_xref_sections; ++section)
+            for (pdf_xref_subsec* sub = doc->xref_sections[section].subsec; sub; sub = sub->next)
+                for (int at = 0; at < sub->len; ++at)
+                    dropped = DropsClosedPage(ctx, sub->table[at], sub->start + at, open) || dropped;
+    }
+    fz_catch(ctx)
+    {
+        return false;
+    }
+    return dropped;
+}
 
 void ParsedObjectCache::KeepParsedSoFar(fz_context* ctx, pdf_document* doc)
 {

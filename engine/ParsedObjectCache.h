@@ -66,6 +66,11 @@ public:
     // memory. With a pace, a page done with counts and the sweep waits as the pace says; without
     // one, every object unheld goes now. Whether it dropped.
     static bool DropUnheld(fz_context* ctx, pdf_document* doc, Pace* pace = nullptr);
+    // Drops the dictionaries of the pages not open that nothing else holds, kept until now for
+    // finding pages: for a handle that finds its pages without MuPDF's walk of the page tree
+    // (FlatPageTree), once it is done with them for a while (the view stood still). Whether it
+    // dropped any.
+    static bool DropClosedPages(fz_context* ctx, pdf_document* doc);
     // How many objects the handle holds parsed.
     static size_t Count(pdf_document* doc);
 };

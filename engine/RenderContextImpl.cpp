@@ -200,8 +200,12 @@ void RenderContextImpl::Run(fz_context* ctx, fz_device* device, fz_rect scissor,
     const char* usage = UsageFor(options);
     for (const Item& item : m_items) {
         if (item.annotation) {
-            if (pdf_page* pdfPage = pdf_page_from_fz_page(ctx, item.page))
+            // Made again if they went since the annotation was appended: a still viewer lets go of
+            // them (LocalAppearances), and a progressive render may span its idle moments.
+            if (pdf_page* pdfPage = pdf_page_from_fz_page(ctx, item.page)) {
+                BringAppearancesUpToDate(ctx, pdfPage);
                 RunAnnotation(ctx, pdfPage, item.annotation, device, item.ctm, usage, cookie);
+            }
         } else if (item.content && !(options.flags & PD_RENDER_PRINTING)) {
             // The parsed content was recorded for viewing; printing runs the page again for its
             // print-only optional content.

@@ -409,10 +409,12 @@ IPD_Annot* CViewPage::HitTestAnnot(const QPoint& viewPoint, QString* typeName)
 void CViewPage::DrawAnnotations(QPainter* painter)
 {
     IHost* host = m_view ? m_view->Host() : nullptr;
-    if (!host || !m_document || !GetAnnotList())
+    if (!host || !m_document)
         return;
     // Only a selected annotation has anything to show over the page, so the selection is walked
-    // rather than the page's whole list on every paint.
+    // rather than the page's whole list on every paint. The list is not asked for: taken, it would
+    // keep the page loaded, with its annotations and what they made, for as long as the view lives,
+    // and a selected annotation came from it already.
     for (int i = 0; i < m_document->GetSelectionCount(); ++i) {
         IDocItem* item = m_document->GetSelection(i);
         if (!item || item->GetPage() != this || item->GetTypeName() != QLatin1String("Annot"))

@@ -18,6 +18,7 @@
 #include "document/view/PageViewLayout.h"
 #include "document/view/OverBoundMark.h"
 #include "document/view/ZoomLadder.h"
+#include "engine/DocumentImpl.h"
 #include "engine/IPD_Document.h"
 #include "engine/IPD_Viewer.h"
 #include "engine/ViewerImpl.h"
@@ -710,6 +711,28 @@ TEST_F(PageViewTest, AReaderWhoStopsPagingGetsThePagesRecordedContentBack)
     ASSERT_TRUE(WaitForRendering(view.get()));
     ASSERT_TRUE(WaitForReadAhead(view.get()));
     EXPECT_TRUE(ViewerOf(view.get())->IsViewComplete());
+}
+
+// Pages painted and left behind let go of their engine pages, and of what those hold, once the view
+// is still: painting a page asks nothing of it that keeps it loaded (its annotation list, taken for
+// the selection frames, held every page ever painted for the view's life).
+TEST_F(PageViewTest, PagesPaintedAndLeftBehindAreLetGoOnceTheViewIsStill)
+{
+    CTestDocument document(m_path);
+    ASSERT_TRUE(document.IsLoaded());
+    auto view = OpenView(&document);
+    for (int step = 0; step < 8; ++step) {
+        SendKey(view.get(), Qt::Key_PageDown);
+        ASSERT_TRUE(WaitForRendering(view.get()));
+        view->viewport()->repaint();
+    }
+    ASSERT_GE(view->Layout().GetCurrentPageIndex(), 7);
+    ASSERT_TRUE(orvend::test::WaitFor(
+        [&] { return ViewerOf(view.get())->CachedContents() == 0 && !view->ReadAhead().IsIdleReleaseDue(); },
+        "the view let go of what it held"));
+    // The pages in view and two either side of them.
+    const size_t kept = static_cast<size_t>(view->GetVisiblePageCount() + 4);
+    EXPECT_LE(orvend::engine::DocumentImpl::From(document.GetEngineDocument())->LivePages().size(), kept);
 }
 
 // Steps that follow one another before the view is complete put the read-ahead off to the long

@@ -141,6 +141,26 @@ TEST_F(AllocatorTuningTest, TheFreeTopOfAThreadsHeapGoesBackWhenMemoryIsReturned
     }).join();
 }
 
+TEST_F(AllocatorTuningTest, BlocksAThreadKeepsForItsNextRequestsAreGivenBackWhenMemoryIsReturned)
+{
+    // glibc keeps up to seven freed blocks of every size to 1032 bytes for the thread that freed
+    // them, and its heap counts them as in use: the threads that record and draw pages and then
+    // stay kept hundreds, one or two on each memory page of their heaps, which no trim returned.
+    std::vector<void*> blocks;
+    blocks.reserve(64 * 7);
+    size_t bytes = 0;
+    for (size_t size = 24; size <= 1032; size += 16)
+        for (int i = 0; i < 7; ++i) {
+            blocks.push_back(Touched(size));
+            bytes += size + 8;
+        }
+    for (void* block : blocks)
+        std::free(block);
+    const size_t inUse = mallinfo2().uordblks;
+    engine::ReturnFreeMemory();
+    EXPECT_LE(mallinfo2().uordblks + bytes * 3 / 4, inUse) << "of " << bytes << " bytes kept";
+}
+
 TEST_F(AllocatorTuningTest, ThreadsShareABoundedNumberOfHeaps)
 {
     const int before = Heaps();

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
+#include "common/PdfBuilder.h"
+#include "engine/DocumentImpl.h"
+#include "engine/LocalAppearances.h"
 #include "tests/engine/AnnotFixtures.h"
 #include "tests/engine/DocumentTestSupport.h"
 #include "tests/engine/OrganizerTestSupport.h"
@@ -81,8 +85,9 @@ TEST_F(AnnotDrawingTest, AnnotationsWithoutAppearanceStreamsLookAsMutoolDrawsThe
 }
 
 // The page with its annotations one by one through a render context, as a one-off render (a
-// thumbnail, a print band) does, at 96 dpi.
-EngineRef<IPD_DIBitmap> RenderOneOff(IPD_Document* document, uint32_t flags = 0)
+// thumbnail, a print band) does, at 96 dpi; betweenAppendAndRender runs once all is appended.
+EngineRef<IPD_DIBitmap> RenderOneOff(IPD_Document* document, uint32_t flags = 0,
+                                     const std::function<void()>& betweenAppendAndRender = nullptr)
 {
     PagePtr page(document->GetPage(0));
     const int width = 480, height = 360;
@@ -95,6 +100,8 @@ EngineRef<IPD_DIBitmap> RenderOneOff(IPD_Document* document, uint32_t flags = 0)
     IPD_AnnotList* annots = page->GetAnnotList();
     for (int i = 0; i < annots->Count(); ++i)
         annots->GetAnnot(i)->AppendToRenderContext(page.get(), context.get(), matrix.get(), 0);
+    if (betweenAppendAndRender)
+        betweenAppendAndRender();
     PD_RenderOptions options;
     options.flags = flags;
     EXPECT_EQ(PD_OK, context->Render(bitmap.get(), &options));
@@ -112,6 +119,60 @@ TEST_F(AnnotDrawingTest, AOneOffRenderDrawsTheAnnotationsAsTheViewerDoes)
     ASSERT_TRUE(viewer && oneOff);
     EXPECT_LE(MaxChannelDifference(*viewer, *oneOff), kTolerance);
     EXPECT_GT(Inked(*oneOff, {140, 20, 200, 70}), 2000);
+}
+
+// MuPDF keeps the appearances it made for display in a table of the document as long as the file's
+// (2.7 MB on a book of 68,000 objects) for the document's life. A still viewer lets it go while the
+// pages in view stay open; the annotations are drawn as before, their appearances made again, also
+// by a render that had them appended before they went.
+TEST_F(AnnotDrawingTest, AppearancesMadeForDisplayGoWhileThePageStaysOpenAndComeBackWhenDrawn)
+{
+    const std::string path = PathIn("no-appearance.pdf");
+    WriteFileBytes(path, AnnotationsWithoutAppearancesPdf());
+    DocumentPtr document = Load(path);
+    ASSERT_TRUE(document);
+    engine::DocumentImpl* impl = engine::DocumentImpl::From(document.get());
+    PagePtr page(document->GetPage(0));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(engine::LocalAppearances::Held(impl->PdfDocument())) << "made when the page was loaded";
+    EngineRef<IPD_DIBitmap> before = RenderOneOff(document.get());
+
+    impl->DropUnheldObjects();
+    EXPECT_FALSE(engine::LocalAppearances::Held(impl->PdfDocument()));
+    EXPECT_EQ(page->GetAnnotList()->GetAnnot(5)->GetSubtype(), PD_ANNOT_SQUARE) << "the file's dictionaries";
+    EngineRef<IPD_DIBitmap> after = RenderOneOff(document.get());
+    EngineRef<IPD_DIBitmap> appendedBefore =
+        RenderOneOff(document.get(), 0, [&] { impl->DropUnheldObjects(); });
+    ASSERT_TRUE(before && after && appendedBefore);
+    EXPECT_EQ(MaxChannelDifference(*before, *after), 0);
+    EXPECT_EQ(MaxChannelDifference(*before, *appendedBefore), 0);
+    EXPECT_GT(Inked(*after, {140, 20, 200, 70}), 2000);
+    if (MutoolAvailable()) {
+        const PixelDifference difference = Compare(*after, RenderWithMutool(path, 0, 96, m_dir), kTolerance);
+        EXPECT_TRUE(difference.sameSize);
+        EXPECT_LE(difference.differing, kMaxDifferingPixels) << "largest difference " << difference.largest;
+    }
+}
+
+// An annotation whose dictionary is written into its page's /Annots itself holds the dictionary
+// changed for its appearance, naming the table's objects: the table stays while its page is open.
+TEST_F(AnnotDrawingTest, AnAnnotationWrittenIntoItsPageKeepsItsAppearancesWhileThePageIsOpen)
+{
+    const std::string path = PathIn("direct.pdf");
+    WriteFileBytes(path, BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 360 270] /Annots [<< /Type /Annot "
+                                   "/Subtype /Square /F 4 /Rect [140 20 200 70] /C [0 0 1] /IC [1 1 0] /BS << /W 3 >> "
+                                   ">>] >>"}));
+    DocumentPtr document = Load(path);
+    ASSERT_TRUE(document);
+    engine::DocumentImpl* impl = engine::DocumentImpl::From(document.get());
+    PagePtr page(document->GetPage(0));
+    ASSERT_TRUE(page && engine::LocalAppearances::Held(impl->PdfDocument()));
+    impl->DropUnheldObjects();
+    EXPECT_TRUE(engine::LocalAppearances::Held(impl->PdfDocument()));
+    page.reset();
+    impl->DropUnheldObjects();
+    EXPECT_FALSE(engine::LocalAppearances::Held(impl->PdfDocument()));
 }
 
 TEST_F(AnnotDrawingTest, PrintingDrawsWhatIsMarkedForPrintNotWhatIsMarkedForTheScreen)

@@ -161,6 +161,51 @@ TEST_F(ParsedObjectCacheTest, TheDocumentLetsGoOfWhatWasParsedForPagesReleased)
     EXPECT_EQ(2, kept->CountObjects());
 }
 
+// Once the view stands still, the dictionaries of the pages not open go too where the pages are
+// found without reading them (a flat tree: every page a kid of the top node); the pages read
+// afterwards are the same pages. In a tree of nodes they stay, as finding a page reads them.
+TEST_F(ParsedObjectCacheTest, AStillViewLetsGoOfTheDictionariesOfClosedPagesOfAFlatTree)
+{
+    const auto readAll = [](IPD_Document* document) {
+        std::vector<int> handles;
+        for (int index = 0; index < kPages; ++index) {
+            PagePtr page(document->GetPage(index));
+            handles.push_back(page ? page->GetHandle() : 0);
+        }
+        return handles;
+    };
+    const std::vector<int> handles = readAll(m_document.get());
+    PagePtr kept(m_document->GetPage(7));
+    ASSERT_TRUE(kept);
+    ASSERT_GE(HeldByDocument(), static_cast<size_t>(kPages));
+    Impl()->DropUnheldObjects();
+    EXPECT_LE(HeldByDocument(), 5u) << "the catalogue, the tree's node and the open page's own";
+    EXPECT_EQ(2, kept->CountObjects());
+    EXPECT_EQ(readAll(m_document.get()), handles);
+
+    // The same pages under two nodes of twenty-five.
+    std::vector<std::string> objects = BookObjects(kPages);
+    const int first = static_cast<int>(objects.size()) + 1;
+    for (int half = 0; half < 2; ++half) {
+        std::string kids;
+        for (int page = half * kPages / 2; page < (half + 1) * kPages / 2; ++page)
+            kids += std::to_string(4 + 5 * page) + " 0 R ";
+        objects.push_back("<< /Type /Pages /Parent 2 0 R /Kids [" + kids + "] /Count " + std::to_string(kPages / 2) +
+                          " >>");
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + std::to_string(first) + " 0 R " + std::to_string(first + 1) +
+        " 0 R] /Count " + std::to_string(kPages) + " >>";
+    const std::string nested = PathIn("nested.pdf");
+    ASSERT_TRUE(WritePdf(nested, objects));
+    int status = -1;
+    DocumentPtr document = LoadDocument(nested, &status);
+    ASSERT_EQ(PD_LOAD_OK, status);
+    readAll(document.get());
+    DocumentImpl::From(document.get())->DropUnheldObjects();
+    EXPECT_GE(ParsedObjectCache::Count(DocumentImpl::From(document.get())->PdfDocument()),
+              static_cast<size_t>(kPages));
+}
+
 // What every page shares (here the font) was dropped with each page released and parsed again
 // for the next one: a paper whose pages share their fonts' encodings read them once a page. Read
 // again after a sweep dropped it, such an object now stays; what one page alone used still goes.
