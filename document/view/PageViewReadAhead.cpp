@@ -125,6 +125,7 @@ void CPageViewReadAhead::OnViewerInvalidate(bool now)
     m_stepShowedSomething = true;
     m_view.Pages().ScheduleFollowDocumentEnd();
     m_view.Layout().UpdateScrollBars();
+    m_view.Layout().FollowViewerZoom();
     if (now)
         m_view.viewport()->repaint();
     else
