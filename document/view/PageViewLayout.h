@@ -64,8 +64,8 @@ public:
     void UpdateCurrentPage();
     void AnnounceCurrentPage();
     void ShowPageAndZoom(bool withZoom);
-    // The viewer laid the pages out again by itself (page sizes read late that differ from their
-    // estimates move a fit zoom): the zoom box shows the zoom the pages are drawn at.
+    // The viewer may have laid the pages out again by itself (page sizes read late that differ
+    // from their estimates move a fit zoom): the zoom box shows the zoom the pages are drawn at.
     void FollowViewerZoom();
     void GoToPage(int page, int flag);
     void GoToPagePosition(int page, float x, float y);

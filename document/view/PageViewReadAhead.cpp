@@ -32,6 +32,9 @@ void CPageViewReadAhead::Step()
         return;
     m_stepShowedSomething = false;
     viewer->OnTimerStep();
+    // Every layout the viewer makes by itself starts these steps, and a step may make one (page
+    // sizes read late); a paint in between may leave no invalidation to follow it by.
+    m_view.Layout().FollowViewerZoom();
     if (m_renderTimerRunning)
         m_renderTimer.setInterval(m_stepShowedSomething ? 0 : COrvEdt_PDFView::kWaitingStepMs);
 }
@@ -125,7 +128,6 @@ void CPageViewReadAhead::OnViewerInvalidate(bool now)
     m_stepShowedSomething = true;
     m_view.Pages().ScheduleFollowDocumentEnd();
     m_view.Layout().UpdateScrollBars();
-    m_view.Layout().FollowViewerZoom();
     if (now)
         m_view.viewport()->repaint();
     else
