@@ -347,10 +347,21 @@ void CPageViewLayout::ShowPageAndZoom(bool withZoom)
     if (!m_pageBar)
         return;
     m_pageBar->SetPageText(m_currentPage + 1, m_view.Pages().GetPageCount());
-    if (withZoom && Viewer())
-        m_pageBar->SetZoomText(Viewer()->GetZoom());
+    if (withZoom && Viewer()) {
+        m_shownZoom = Viewer()->GetZoom();
+        m_pageBar->SetZoomText(m_shownZoom);
+    }
     // The buttons follow the page and the zoom at once, not at the bar's next idle update.
     m_pageBar->OnIdleUpdateCmdUI();
+}
+
+void CPageViewLayout::FollowViewerZoom()
+{
+    // Only once the box has shown a zoom: before that the view is not bound to its size yet.
+    if (m_pageBar && m_shownZoom >= 0 && Viewer() && Viewer()->GetZoom() != m_shownZoom) {
+        m_shownZoom = Viewer()->GetZoom();
+        m_pageBar->SetZoomText(m_shownZoom);
+    }
 }
 
 void CPageViewLayout::BeginGoTo(int page)

@@ -64,6 +64,9 @@ public:
     void UpdateCurrentPage();
     void AnnounceCurrentPage();
     void ShowPageAndZoom(bool withZoom);
+    // The viewer may have laid the pages out again by itself (page sizes read late that differ
+    // from their estimates move a fit zoom): the zoom box shows the zoom the pages are drawn at.
+    void FollowViewerZoom();
     void GoToPage(int page, int flag);
     void GoToPagePosition(int page, float x, float y);
     void GoToPosition(int page, int kind, float a, float b, float c, float d);
@@ -120,6 +123,7 @@ private:
     int m_rotation = 0;
     int m_vLineStep = 10;
     int m_hLineStep = 10;
+    float m_shownZoom = -1;  // what the zoom box says; -1 before it says anything
     bool m_positioned = false;
     bool m_closed = false;
 };

@@ -32,6 +32,9 @@ void CPageViewReadAhead::Step()
         return;
     m_stepShowedSomething = false;
     viewer->OnTimerStep();
+    // Every layout the viewer makes by itself starts these steps, and a step may make one (page
+    // sizes read late); a paint in between may leave no invalidation to follow it by.
+    m_view.Layout().FollowViewerZoom();
     if (m_renderTimerRunning)
         m_renderTimer.setInterval(m_stepShowedSomething ? 0 : COrvEdt_PDFView::kWaitingStepMs);
 }

@@ -7,12 +7,15 @@
 #include <QTest>
 
 #include "common/MainFrameTestSupport.h"
+#include "common/PdfBuilder.h"
+#include "common/WaitFor.h"
 #include "contracts/CommandIds.h"
 #include "document/view/FindBar.h"
 #include "document/view/MainToolPaneWnd.h"
 #include "document/view/OrvEdt_PDFView.h"
 #include "document/view/PageViewCommands.h"
 #include "document/view/PageViewFacade.h"
+#include "document/view/PageViewReadAhead.h"
 #include "document/view/ZoomLadder.h"
 #include "mainframe/MainFrame.h"
 #include "mainframe/OrvEdt_ToolPane.h"
@@ -167,6 +170,39 @@ TEST_F(ToolPaneBoxesTest, PageDownAndEndScrollTheView)
         Keys(c.key);
         EXPECT_EQ(c.bar->value(), middle + c.step) << "key " << int(c.key);
     }
+}
+
+// A book of letter pages with one poster page far in: the poster's size is read only after the
+// first pages are shown, and the fit then takes it in. The box must say the zoom the pages are
+// drawn at, not the one they were first shown at.
+class MixedPageSizesTest : public CRunningProgram {};
+
+TEST_F(MixedPageSizesTest, TheZoomBoxFollowsTheFitWhenALatePageProvesLarger)
+{
+    constexpr int kPages = 40, kPoster = 30;
+    std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>"};
+    std::string kids;
+    for (int i = 0; i < kPages; ++i)
+        kids += std::to_string(i + 3) + " 0 R ";
+    objects.push_back("<< /Type /Pages /Count " + std::to_string(kPages) + " /Kids [" + kids + "] >>");
+    for (int i = 0; i < kPages; ++i) {
+        const char* box = i == kPoster ? "[0 0 8400 8400]" : "[0 0 612 792]";
+        objects.push_back(std::string("<< /Type /Page /Parent 2 0 R /MediaBox ") + box + " >>");
+    }
+    const QString path = ScratchPath(QStringLiteral("poster-inside.pdf"));
+    ASSERT_TRUE(orvend::test::WritePdf(path.toStdString(), objects));
+    OpenWithKeys(path);
+    COrvEdt_PDFView* view = ActivePageView();
+    ASSERT_NE(view, nullptr);
+    IPD_Viewer* viewer = view->GetViewer();
+    // Every page size is read and the view drawn once the render steps stop. A letter page fits
+    // any window of this test at 30 % and more, the poster below 15 %.
+    ASSERT_TRUE(orvend::test::WaitFor(
+        [&] { return viewer->GetZoom() < 0.15f && !view->ReadAhead().IsRenderTimerRunning(); },
+        "the poster page taken into the fit"));
+    ProcessEvents();
+    EXPECT_EQ(view->GetPageBar()->ZoomText().toStdString(),
+              QStringLiteral("%1%").arg(static_cast<int>(viewer->GetZoom() * 100)).toStdString());
 }
 
 }  // namespace
