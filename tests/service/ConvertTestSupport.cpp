@@ -242,6 +242,17 @@ std::string PanelOverGroundPdf() {
                           "q 60 0 0 40 280 480 cm /Pie Do Q\n");
 }
 
+std::string CoveredTextPdf() {
+    return PicturePagePdf({}, "BT /F1 12 Tf 72 700 Td (MENUWORDS under the header) Tj ET\n"
+                              "1 1 1 rg 0 680 612 112 re f\n"
+                              "0 g BT /F1 20 Tf 72 740 Td (Support desk) Tj ET\n"
+                              "BT /F1 12 Tf 72 600 Td (The case file names) Tj ET\n"
+                              "BT /F1 12 Tf 200 600 Td (REDACTEDNAME) Tj ET\n"
+                              "BT /F1 12 Tf 330 600 Td (as the witness) Tj ET\n"
+                              "196 594 124 18 re f\n"
+                              "BT /F1 12 Tf 72 500 Td (Closing line of the page) Tj ET\n");
+}
+
 void ExpectPanelOverGround(const Pixels& page, int dpi) {
     auto pixel = [&](double points) { return static_cast<int>(points * dpi / 72); };
     for (double x : {230.0, 330.0, 360.0})

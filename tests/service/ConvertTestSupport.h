@@ -77,6 +77,9 @@ std::string MaskedPicturesPdf();
 // logo on the ground, then a white panel over the ground (72-372 across, 300-600 up, in points)
 // with a chart's blue bars and its title, and a purple picture painted on the panel.
 std::string PanelOverGroundPdf();
+// A page that draws text and then covers it: a menu's line under a white header painted over it
+// (with the heading drawn on the header after it), and a name in a line under a black box.
+std::string CoveredTextPdf();
 // Expects of that page drawn at dpi what the page shows: the panel white where nothing is painted
 // on it, the ground green beside it.
 void ExpectPanelOverGround(const Pixels& page, int dpi);

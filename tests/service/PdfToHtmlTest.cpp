@@ -383,6 +383,24 @@ TEST(ServiceConvert, PdfToHtmlShowsAWhitePanelOverItsGroundAsThePageDoes) {
     }
 }
 
+// Text the page covers after drawing it (a menu under a white header, a name under a black box)
+// is kept only unseen, for finding, as the scan's hidden text is; the text drawn over the cover
+// and beside it shows. Both were shown, the name readable over its box.
+TEST(ServiceConvert, PdfToHtmlShowsNoTextThePageCovers) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string folder = MakeScratchDir("pdf-to-html-covered");
+    const std::string html = ConvertedPage(service, folder, CoveredTextPdf());
+    ASSERT_FALSE(html.empty());
+    const std::string shown = TextOf(std::regex_replace(html, std::regex("<span [^>]*color:transparent\">[^<]*</span>"), ""));
+    for (const char* covered : {"MENUWORDS", "under the header", "REDACTEDNAME"}) {
+        EXPECT_EQ(shown.find(covered), std::string::npos) << covered << " shows\n" << html;
+        EXPECT_NE(html.find(covered), std::string::npos) << covered << " is not kept for finding\n" << html;
+    }
+    for (const char* text : {"Support desk", "The case file names", "as the witness", "Closing line of the page"})
+        EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << html;
+}
+
 // Chromium shows the converted page (in folder/out) as Poppler draws the source: the red bar and
 // the box of the lines' letters at their places and of their shapes, within a few pixels.
 void ExpectShownAsPoppler(const std::string& folder, const std::string& pdf) {

@@ -127,6 +127,26 @@ TEST(ServiceConvert, PdfToWordLeavesOutTextThePageDoesNotShow) {
         EXPECT_NE(words.find(shown), std::string::npos) << shown << "\n" << words;
 }
 
+// Text the page covers after drawing it (a menu under a white header, a name under a black box)
+// stays out of the document as readers leave it unseen; the text drawn over the cover and beside
+// it stays. Both were set as visible text, the name readable over its box.
+TEST(ServiceConvert, PdfToWordLeavesOutTextThePageCovers) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string docx = Converted(service, "covered.pdf", CoveredTextPdf(), "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    const std::string folder = MakeScratchDir("pdf-to-word-covered");
+    WriteAll(folder + "/covered.docx", docx);
+    const std::string printed = PrintedByOffice(folder, "covered.docx");
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "pdftotext '" + printed + "' words.txt"), 0);
+    const std::string words = ReadAll(folder + "/words.txt");
+    for (const char* covered : {"MENUWORDS", "under the header", "REDACTEDNAME"})
+        EXPECT_EQ(words.find(covered), std::string::npos) << covered << "\n" << words;
+    for (const char* shown : {"Support desk", "The case file names", "as the witness", "Closing line of the page"})
+        EXPECT_NE(words.find(shown), std::string::npos) << shown << "\n" << words;
+}
+
 // A page that shows stamps as annotations do: a flag (red above blue) drawn through a soft mask
 // in one stamp's appearance and a green bar with its word in another's, and a purple push button,
 // beside the page's own line of text. The document's page came out blank: only the page's content
