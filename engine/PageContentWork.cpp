@@ -34,4 +34,19 @@ int RunOnPageContent(IPD_Page* page, bool& overBound, const PageContentTask& wor
     return PD_OK;
 }
 
+void RunProbe(fz_context* ctx, fz_display_list* list, fz_device* probe, fz_rect bounds, fz_cookie* cookie)
+{
+    fz_try(ctx)
+    {
+        fz_run_display_list(ctx, list, probe, fz_identity, bounds, cookie);
+        fz_close_device(ctx, probe);
+    }
+    fz_always(ctx)
+        fz_drop_device(ctx, probe);
+    fz_catch(ctx)
+    {
+        // What was met before the failure stands.
+    }
+}
+
 }  // namespace orvend::engine

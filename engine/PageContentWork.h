@@ -19,4 +19,8 @@ class PageImpl;
 using PageContentTask = std::function<void(fz_context*, PageImpl*, fz_display_list*, fz_rect, BoundedWork&)>;
 int RunOnPageContent(IPD_Page* page, bool& overBound, const PageContentTask& work);
 
+// Runs the content list over bounds through a device that notes what it meets, closes and drops
+// the device; a MuPDF error ends the run, and what the device met before it stands.
+void RunProbe(fz_context* ctx, fz_display_list* list, fz_device* probe, fz_rect bounds, fz_cookie* cookie);
+
 }  // namespace orvend::engine

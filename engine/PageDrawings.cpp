@@ -20,6 +20,9 @@ namespace {
 constexpr float kFigureGap = 3;
 // Beyond this many paths a page is more pattern than figures; the later ones are left out.
 constexpr size_t kMostPaths = 20000;
+// Beyond this many comparisons of white fills with what lies under them a page's white fills are
+// taken as over bare paper: a page of many white fills over many paths stays quick.
+constexpr size_t kMostCoverChecks = 4000000;
 
 // A path filled or stroked or a shading, in MuPDF's page space, and where it is painted.
 struct PathArea {
@@ -35,7 +38,21 @@ struct PathProbe {
     std::vector<PathArea>* pictures;
     int inMask;  // inside a soft mask's own content: what it draws only makes the mask
     int painted;  // paths, shadings and pictures painted so far (PD_PagePicture::order)
+    fz_rect under;  // the box around the areas and pictures noted so far
+    size_t coverChecks;  // areas a white fill was compared with so far
 };
+
+bool Overlap(const fz_rect& a, const fz_rect& b)
+{
+    const fz_rect shared = fz_intersect_rect(a, b);
+    return shared.x1 - shared.x0 >= 1 && shared.y1 - shared.y0 >= 1;
+}
+
+// The area as the current clip lets it show.
+fz_rect Scissored(fz_context* ctx, fz_device* device, fz_rect area)
+{
+    return fz_intersect_rect(area, fz_device_current_scissor(ctx, device));
+}
 
 // Counts a path, shading or picture painted; its order, -1 for what a soft mask's content draws.
 int Painted(fz_device* device)
@@ -49,9 +66,11 @@ void NoteArea(fz_context* ctx, fz_device* device, fz_rect area, int order)
     auto* probe = reinterpret_cast<PathProbe*>(device);
     if (order < 0 || probe->areas->size() >= kMostPaths)
         return;
-    area = fz_intersect_rect(area, fz_device_current_scissor(ctx, device));
-    if (!fz_is_empty_rect(area) && !fz_is_infinite_rect(area))
+    area = Scissored(ctx, device, area);
+    if (!fz_is_empty_rect(area) && !fz_is_infinite_rect(area)) {
         probe->areas->push_back({area, order});
+        probe->under = fz_union_rect(probe->under, area);
+    }
 }
 
 void NotePicture(fz_context* ctx, fz_device* device, fz_matrix ctm)
@@ -60,16 +79,31 @@ void NotePicture(fz_context* ctx, fz_device* device, fz_matrix ctm)
     const int order = Painted(device);
     if (order < 0 || probe->pictures->size() >= kMostPaths)
         return;
-    const fz_rect area = fz_intersect_rect(fz_transform_rect(fz_unit_rect, ctm), fz_device_current_scissor(ctx, device));
-    if (!fz_is_empty_rect(area))
+    const fz_rect area = Scissored(ctx, device, fz_transform_rect(fz_unit_rect, ctm));
+    if (!fz_is_empty_rect(area)) {
         probe->pictures->push_back({area, order});
+        probe->under = fz_union_rect(probe->under, area);
+    }
 }
 
-// Whether the colour is the paper's: white, or not painted at all.
-bool ShowsNothing(fz_context* ctx, fz_colorspace* space, const float* colour, float alpha, fz_color_params params)
+// Whether a path, shading or picture noted before lies under the area: a white fill there covers
+// it (a poster's white panels over its coloured ground) and shows as white; over bare paper it
+// shows nothing. Past kMostCoverChecks comparisons on a page, white fills count as over paper.
+bool CoversPainted(fz_device* device, const fz_rect& area)
 {
-    if (alpha <= 0)
-        return true;
+    auto* probe = reinterpret_cast<PathProbe*>(device);
+    if (probe->coverChecks >= kMostCoverChecks || !Overlap(probe->under, area))
+        return false;
+    probe->coverChecks += probe->areas->size() + probe->pictures->size();
+    auto under = [&](const PathArea& a) { return Overlap(a.area, area); };
+    // The latest first: what a panel covers was mostly painted just before it.
+    return std::any_of(probe->areas->rbegin(), probe->areas->rend(), under) ||
+        std::any_of(probe->pictures->rbegin(), probe->pictures->rend(), under);
+}
+
+// Whether the colour is the paper's: white.
+bool PaperWhite(fz_context* ctx, fz_colorspace* space, const float* colour, fz_color_params params)
+{
     if (!space || !colour)
         return false;
     float rgb[3] = {0, 0, 0};
@@ -88,8 +122,11 @@ void FillPathArea(fz_context* ctx, fz_device* device, const fz_path* path, int, 
                   const float* colour, float alpha, fz_color_params params)
 {
     const int order = Painted(device);
-    if (!ShowsNothing(ctx, space, colour, alpha, params))
-        NoteArea(ctx, device, fz_bound_path(ctx, path, nullptr, ctm), order);
+    if (alpha <= 0 || order < 0)
+        return;
+    const fz_rect area = fz_bound_path(ctx, path, nullptr, ctm);
+    if (!PaperWhite(ctx, space, colour, params) || CoversPainted(device, Scissored(ctx, device, area)))
+        NoteArea(ctx, device, area, order);
 }
 
 void StrokePathArea(fz_context* ctx, fz_device* device, const fz_path* path, const fz_stroke_state* stroke,
@@ -146,6 +183,8 @@ Painting PathAreas(fz_context* ctx, fz_display_list* list, fz_rect bounds, fz_co
         probe->pictures = &painting.pictures;
         probe->inMask = 0;
         probe->painted = 0;
+        probe->under = fz_empty_rect;
+        probe->coverChecks = 0;
         probe->super.fill_path = FillPathArea;
         probe->super.stroke_path = StrokePathArea;
         probe->super.fill_shade = ShadeArea;
@@ -225,12 +264,6 @@ struct FigurePart {
     int first, last;
     bool whole;
 };
-
-bool Overlap(const fz_rect& a, const fz_rect& b)
-{
-    const fz_rect shared = fz_intersect_rect(a, b);
-    return shared.x1 - shared.x0 >= 1 && shared.y1 - shared.y0 >= 1;
-}
 
 // Each figure parted where a picture painted between two of its paths lies over it (a chart's
 // frame, then its gradient picture, then its bars): one picture of the whole would lie either

@@ -4,6 +4,7 @@
 #include "engine/IPD_LogicalStructAnalyser.h"
 #include "engine/IPD_Paragraph.h"
 #include "engine/PDSDK.h"
+#include "engine/PDSDK_CoveredText.h"
 #include "engine/PDSDK_PageDrawings.h"
 #include "engine/PDSDK_PageFieldTexts.h"
 #include "engine/PDSDK_PagePictures.h"
@@ -138,21 +139,49 @@ void Extend(Text& text, IPD_Paragraph* paragraph, int index, const IPD_Matrix* v
     }
 }
 
-// Whether the character is read: text written without being shown (a scan's recognised text
-// over its picture) is left out unless kept hidden, as readers show the page; set visibly it
-// would cover the picture.
-bool Kept(IPD_Paragraph* paragraph, int index, const std::string& character, bool keepHidden) {
-    return !character.empty() && (keepHidden || !paragraph->IsInvisibleAt(index + 1));
+// What of a page's text it does not show: text written without being shown (a scan's recognised
+// text over its picture), and glyphs it covers after drawing them (a web page's menu under the
+// sticky header printed over it). keep: such text is kept, marked hidden.
+struct Hiding {
+    bool keep = false;
+    std::vector<FloatRect> covered;  // the covered glyphs' boxes, page space
+};
+
+// Whether the character's middle lies in a glyph the page covers.
+bool Covered(IPD_Paragraph* paragraph, int index, const Hiding& hiding) {
+    PointF corners[2];
+    if (index < 0 || index >= paragraph->CountChars() || paragraph->GetCharPosition(index, &corners[0], &corners[1]) != 0)
+        return false;
+    const float x = (corners[0].x + corners[1].x) / 2, y = (corners[0].y + corners[1].y) / 2;
+    return std::any_of(hiding.covered.begin(), hiding.covered.end(), [&](const FloatRect& glyph) {
+        return x >= glyph.left && x <= glyph.right && y >= glyph.bottom && y <= glyph.top;
+    });
+}
+
+// Whether the page does not show the character: written invisibly, or covered; a space between
+// two covered characters, which has no glyph of its own, is covered with them.
+bool Hidden(IPD_Paragraph* paragraph, int index, const Hiding& hiding) {
+    if (paragraph->IsInvisibleAt(index + 1)) return true;
+    if (hiding.covered.empty()) return false;
+    if (Covered(paragraph, index, hiding)) return true;
+    const char* got = paragraph->GetText(index, index);
+    return got && IsSpace(got) && Covered(paragraph, index - 1, hiding) && Covered(paragraph, index + 1, hiding);
+}
+
+// Whether the character is read: text the page does not show is left out unless kept hidden, as
+// readers show the page; set visibly it would lie over the picture or the figure that covers it.
+bool Kept(IPD_Paragraph* paragraph, int index, const std::string& character, const Hiding& hiding) {
+    return !character.empty() && (hiding.keep || !Hidden(paragraph, index, hiding));
 }
 
 // The text of each line of the paragraph as read.
-std::vector<std::string> LineTexts(IPD_Paragraph* paragraph, bool keepHidden) {
+std::vector<std::string> LineTexts(IPD_Paragraph* paragraph, const Hiding& hiding) {
     std::vector<std::string> lines(1);
     for (int i = 0, count = paragraph->CountChars(); i < count; ++i) {
         const char* got = paragraph->GetText(i, i);
         std::string character = got ? got : "";
         if (IsLineEnd(character)) lines.emplace_back();
-        else if (Kept(paragraph, i, character, keepHidden)) lines.back() += character;
+        else if (Kept(paragraph, i, character, hiding)) lines.back() += character;
     }
     return lines;
 }
@@ -185,7 +214,7 @@ struct Cells {
     std::vector<bool> starts, parted;
 };
 
-Cells CellsOf(IPD_Paragraph* paragraph, const IPD_Matrix* view, bool upright, bool keepHidden) {
+Cells CellsOf(IPD_Paragraph* paragraph, const IPD_Matrix* view, bool upright, const Hiding& hiding) {
     const int count = paragraph->CountChars();
     Cells cells{std::vector<bool>(static_cast<size_t>(count), false), {false}};
     bool seen = false, lineEnded = false;
@@ -199,7 +228,7 @@ Cells CellsOf(IPD_Paragraph* paragraph, const IPD_Matrix* view, bool upright, bo
             continue;
         }
         PointF corners[2];
-        if (!upright || !Kept(paragraph, i, character, keepHidden) || IsSpace(character) ||
+        if (!upright || !Kept(paragraph, i, character, hiding) || IsSpace(character) ||
             paragraph->GetCharPosition(i, &corners[0], &corners[1]) != 0)
             continue;
         for (PointF& corner : corners) view->TransformPoint(corner);
@@ -235,9 +264,9 @@ Cells CellsOf(IPD_Paragraph* paragraph, const IPD_Matrix* view, bool upright, bo
 // lines that are a table's rows (each a piece of its own, so that the page's layout sets them at
 // their places). Spaces at the end of a line are left out: in a table's row they would push the
 // next cell on.
-std::vector<Text> Read(IPD_Paragraph* paragraph, const IPD_Matrix* view, bool upright, bool keepHidden) {
-    const std::vector<std::string> lineTexts = LineTexts(paragraph, keepHidden);
-    const Cells cells = CellsOf(paragraph, view, upright, keepHidden);
+std::vector<Text> Read(IPD_Paragraph* paragraph, const IPD_Matrix* view, bool upright, const Hiding& hiding) {
+    const std::vector<std::string> lineTexts = LineTexts(paragraph, hiding);
+    const Cells cells = CellsOf(paragraph, view, upright, hiding);
     auto parted = [&](size_t line) { return line < cells.parted.size() && cells.parted[line]; };
     std::vector<Text> texts(1);
     size_t lineNumber = 0;
@@ -257,9 +286,9 @@ std::vector<Text> Read(IPD_Paragraph* paragraph, const IPD_Matrix* view, bool up
             ++lineNumber;
             continue;
         }
-        if (!Kept(paragraph, i, character, keepHidden)) continue;
+        if (!Kept(paragraph, i, character, hiding)) continue;
         DocxWriter::Run format = FormatOf(paragraph, i);
-        format.hidden = paragraph->IsInvisibleAt(i + 1) != 0;
+        format.hidden = Hidden(paragraph, i, hiding);
         if (IsSpace(character)) {
             spaces.emplace_back(format, character);
             continue;
@@ -332,11 +361,11 @@ WordPageLayout::Piece Gather(Text text, int turns) {
 
 // The paragraph's pieces that show something; its characters are added to count.
 std::vector<WordPageLayout::Piece> PiecesOf(IPD_Paragraph* paragraph, const IPD_Matrix* view, int rotation,
-                                            bool keepHidden, WordOcr::CharacterCount& count) {
+                                            const Hiding& hiding, WordOcr::CharacterCount& count) {
     std::vector<WordPageLayout::Piece> pieces;
     // Its lines turn counter-clockwise on the page, the page clockwise when shown.
     const int turns = (paragraph->GetPageOrientation() - rotation + 8) % 4;
-    for (Text& text : Read(paragraph, view, turns == 0, keepHidden)) {
+    for (Text& text : Read(paragraph, view, turns == 0, hiding)) {
         count.characters += text.count.characters;
         count.unmapped += text.count.unmapped;
         if (std::any_of(text.seen.begin(), text.seen.end(), [](bool seen) { return seen; }))
@@ -403,7 +432,7 @@ int TurnOfText(IPD_LogicalStructAnalyser* analyser, int rotation) {
         IPD_Paragraph* paragraph = analyser->GetParagraph(i);
         if (!paragraph) continue;
         const int turns = (paragraph->GetPageOrientation() - rotation + 8) % 4;
-        for (const std::string& line : LineTexts(paragraph, false)) {
+        for (const std::string& line : LineTexts(paragraph, Hiding{})) {
             characters[turns] += line.size();
             all += line.size();
             lines[turns] += line.empty() ? 0 : 1;
@@ -542,12 +571,14 @@ PageRead ReadPage(IPD_Page* page, int index, const std::string& folder, bool kee
     EngineRef<IPD_Matrix> view = page ? ShownPage::View(page, read.width, read.height, turns) : nullptr;
     read.turns = view ? turns : 0;
     if (view && analysed) {
+        Hiding hiding{keepHidden, {}};
+        PDSDK_GetCoveredGlyphs(page, hiding.covered);
         int count = analyser->CountParagraphs();
         for (int i = 0; i < count; ++i) {
             IPD_Paragraph* paragraph = analyser->GetParagraph(i);
             if (!paragraph) continue;
             for (WordPageLayout::Piece& piece :
-                 PiecesOf(paragraph, view.get(), page->GetRotation() + turns, keepHidden, read.count))
+                 PiecesOf(paragraph, view.get(), page->GetRotation() + turns, hiding, read.count))
                 read.text.push_back(std::move(piece));
         }
     }

@@ -165,6 +165,13 @@ std::array<int, 4> BoxOf(const Pixels& page, const std::function<bool(const unsi
 
 
 // Whether every pixel of the row from x0 to x1 is white.
+int CountIn(const Pixels& page, const std::array<int, 4>& box, const std::function<bool(const unsigned char*)>& colour) {
+    int count = 0;
+    for (int y = std::max(0, box[1]); y <= std::min(page.height - 1, box[3]); ++y)
+        for (int x = std::max(0, box[0]); x <= std::min(page.width - 1, box[2]); ++x) count += colour(page.At(x, y)) ? 1 : 0;
+    return count;
+}
+
 bool WhiteRow(const Pixels& page, int y, int x0, int x1) {
     for (int x = std::max(0, x0); x <= std::min(page.width - 1, x1); ++x)
         if (!White(page.At(x, y))) return false;
@@ -224,6 +231,35 @@ std::string MaskedPicturesPdf() {
                                   "BT /F1 12 Tf 72 280 Td (Closing line of the page) Tj ET\n");
 }
 
+std::string PanelOverGroundPdf() {
+    const std::string red = std::string("\xFF\x00\x00", 3), purple = std::string("\xA0\x00\xA0", 3);
+    return PicturePagePdf({{"Logo", Image("/DeviceRGB", 3, Repeat(red, 16))}, {"Pie", Image("/DeviceRGB", 3, Repeat(purple, 16))}},
+                          "0 0.7 0 rg 20 20 572 752 re f\n"
+                          "q 120 0 0 50 40 700 cm /Logo Do Q\n"
+                          "1 1 1 rg 72 300 300 300 re f\n"
+                          "0 0 1 rg 100 320 40 150 re f 170 320 40 100 re f\n"
+                          "0 g BT /F1 14 Tf 90 575 Td (Downloads per week) Tj ET\n"
+                          "q 60 0 0 40 280 480 cm /Pie Do Q\n");
+}
+
+std::string CoveredTextPdf() {
+    return PicturePagePdf({}, "BT /F1 12 Tf 72 700 Td (MENUWORDS under the header) Tj ET\n"
+                              "1 1 1 rg 0 680 612 112 re f\n"
+                              "0 g BT /F1 20 Tf 72 740 Td (Support desk) Tj ET\n"
+                              "BT /F1 12 Tf 72 600 Td (The case file names) Tj ET\n"
+                              "BT /F1 12 Tf 200 600 Td (REDACTEDNAME) Tj ET\n"
+                              "BT /F1 12 Tf 330 600 Td (as the witness) Tj ET\n"
+                              "196 594 124 18 re f\n"
+                              "BT /F1 12 Tf 72 500 Td (Closing line of the page) Tj ET\n");
+}
+
+void ExpectPanelOverGround(const Pixels& page, int dpi) {
+    auto pixel = [&](double points) { return static_cast<int>(points * dpi / 72); };
+    for (double x : {230.0, 330.0, 360.0})
+        for (double y : {320.0, 450.0, 540.0})
+            EXPECT_TRUE(White(page.At(pixel(x), pixel(792 - y)))) << "the ground shows in the panel at " << x << "," << y;
+    EXPECT_TRUE(Green(page.At(pixel(40), pixel(792 - 200)))) << "the ground beside the panel";
+}
 
 std::string LinesContent(const std::vector<Line>& lines) {
     std::string content;

@@ -58,6 +58,8 @@ bool White(const unsigned char* p);
 // The box (left, top, right, bottom) of the pixels of the colour on a printed page; all -1 when
 // there are none.
 std::array<int, 4> BoxOf(const Pixels& page, const std::function<bool(const unsigned char*)>& colour);
+// The pixels of the colour within the box (left, top, right, bottom) of a printed page.
+int CountIn(const Pixels& page, const std::array<int, 4>& box, const std::function<bool(const unsigned char*)>& colour);
 // Whether every pixel of the row from x0 to x1 is white.
 bool WhiteRow(const Pixels& page, int y, int x0, int x1);
 
@@ -71,6 +73,16 @@ std::string Repeat(const std::string& piece, int times);
 // soft mask makes transparent, a purple bar whose white surround a colour key takes out, and a
 // scan's recognised text written invisibly.
 std::string MaskedPicturesPdf();
+// A poster's panel, painted as a drawing program paints it: a green ground over the page, a red
+// logo on the ground, then a white panel over the ground (72-372 across, 300-600 up, in points)
+// with a chart's blue bars and its title, and a purple picture painted on the panel.
+std::string PanelOverGroundPdf();
+// A page that draws text and then covers it: a menu's line under a white header painted over it
+// (with the heading drawn on the header after it), and a name in a line under a black box.
+std::string CoveredTextPdf();
+// Expects of that page drawn at dpi what the page shows: the panel white where nothing is painted
+// on it, the ground green beside it.
+void ExpectPanelOverGround(const Pixels& page, int dpi);
 
 // A page of lines, each (x, y, font, size, text); F1 is Helvetica, F2 Helvetica-Bold, F3 a book's
 // Caslon, which the PDF does not hold (the reader sets it in a serif face of its own), F4 Zapf

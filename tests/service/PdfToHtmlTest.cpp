@@ -359,6 +359,48 @@ TEST(ServiceConvert, PdfToHtmlStacksFiguresAndPicturesAsThePagePaintsThem) {
     }
 }
 
+// A white panel painted over a coloured ground shows white, as Poppler draws the page, with what
+// the page paints on it after it: the chart's bars, its title, a picture. The panel's white was
+// left out of the figures, and the ground showed through it.
+TEST(ServiceConvert, PdfToHtmlShowsAWhitePanelOverItsGroundAsThePageDoes) {
+    if (!HaveChromium()) GTEST_SKIP() << "Chromium is not installed (Debian package chromium): the page is not shown";
+    Pixels shown, source;
+    ASSERT_NO_FATAL_FAILURE(ShowBesideSource(PanelOverGroundPdf(), "pdf-to-html-panel", shown, source));
+    auto pixel = [](double points) { return static_cast<int>(points * 96 / 72); };
+    const std::array<int, 4> bars = BoxOf(source, Blue), picture = BoxOf(source, Purple);
+    ASSERT_GE(bars[0], 0);
+    ASSERT_GE(picture[0], 0);
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_NEAR(BoxOf(shown, Blue)[k], bars[k], 3) << "the bars' side " << k;
+        EXPECT_NEAR(BoxOf(shown, Purple)[k], picture[k], 3) << "the picture's side " << k;
+    }
+    // The title's letters, within the panel's upper rows.
+    const std::array<int, 4> title = {pixel(80), pixel(792 - 595), pixel(360), pixel(792 - 570)};
+    for (const Pixels* page : {&source, &shown}) {
+        SCOPED_TRACE(page == &source ? "Poppler's source page" : "Chromium's page");
+        ExpectPanelOverGround(*page, 96);
+        EXPECT_GT(CountIn(*page, title, Dark), 50) << "the title over the panel";
+    }
+}
+
+// Text the page covers after drawing it (a menu under a white header, a name under a black box)
+// is kept only unseen, for finding, as the scan's hidden text is; the text drawn over the cover
+// and beside it shows. Both were shown, the name readable over its box.
+TEST(ServiceConvert, PdfToHtmlShowsNoTextThePageCovers) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string folder = MakeScratchDir("pdf-to-html-covered");
+    const std::string html = ConvertedPage(service, folder, CoveredTextPdf());
+    ASSERT_FALSE(html.empty());
+    const std::string shown = TextOf(std::regex_replace(html, std::regex("<span [^>]*color:transparent\">[^<]*</span>"), ""));
+    for (const char* covered : {"MENUWORDS", "under the header", "REDACTEDNAME"}) {
+        EXPECT_EQ(shown.find(covered), std::string::npos) << covered << " shows\n" << html;
+        EXPECT_NE(html.find(covered), std::string::npos) << covered << " is not kept for finding\n" << html;
+    }
+    for (const char* text : {"Support desk", "The case file names", "as the witness", "Closing line of the page"})
+        EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << html;
+}
+
 // Chromium shows the converted page (in folder/out) as Poppler draws the source: the red bar and
 // the box of the lines' letters at their places and of their shapes, within a few pixels.
 void ExpectShownAsPoppler(const std::string& folder, const std::string& pdf) {

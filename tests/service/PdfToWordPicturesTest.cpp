@@ -127,6 +127,26 @@ TEST(ServiceConvert, PdfToWordLeavesOutTextThePageDoesNotShow) {
         EXPECT_NE(words.find(shown), std::string::npos) << shown << "\n" << words;
 }
 
+// Text the page covers after drawing it (a menu under a white header, a name under a black box)
+// stays out of the document as readers leave it unseen; the text drawn over the cover and beside
+// it stays. Both were set as visible text, the name readable over its box.
+TEST(ServiceConvert, PdfToWordLeavesOutTextThePageCovers) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string docx = Converted(service, "covered.pdf", CoveredTextPdf(), "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    const std::string folder = MakeScratchDir("pdf-to-word-covered");
+    WriteAll(folder + "/covered.docx", docx);
+    const std::string printed = PrintedByOffice(folder, "covered.docx");
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "pdftotext '" + printed + "' words.txt"), 0);
+    const std::string words = ReadAll(folder + "/words.txt");
+    for (const char* covered : {"MENUWORDS", "under the header", "REDACTEDNAME"})
+        EXPECT_EQ(words.find(covered), std::string::npos) << covered << "\n" << words;
+    for (const char* shown : {"Support desk", "The case file names", "as the witness", "Closing line of the page"})
+        EXPECT_NE(words.find(shown), std::string::npos) << shown << "\n" << words;
+}
+
 // A page that shows stamps as annotations do: a flag (red above blue) drawn through a soft mask
 // in one stamp's appearance and a green bar with its word in another's, and a purple push button,
 // beside the page's own line of text. The document's page came out blank: only the page's content
@@ -300,14 +320,6 @@ bool DrawnBeside(const std::string& source, int dpi, Pixels& page, Pixels& print
 // The dark red of the bars of a real chart (tests/data/tables/eu-015.pdf).
 bool BarRed(const unsigned char* p) { return p[0] > 110 && p[0] < 200 && p[1] < 100 && p[2] < 100 && p[0] > p[1] + 50; }
 
-// The pixels of the colour within the box (left, top, right, bottom) of a printed page.
-int CountIn(const Pixels& page, const std::array<int, 4>& box, const std::function<bool(const unsigned char*)>& colour) {
-    int count = 0;
-    for (int y = std::max(0, box[1]); y <= std::min(page.height - 1, box[3]); ++y)
-        for (int x = std::max(0, box[0]); x <= std::min(page.width - 1, box[2]); ++x) count += colour(page.At(x, y)) ? 1 : 0;
-    return count;
-}
-
 // A real page (an EU report's page turned by /Rotate, tests/data/tables) whose bar chart paints its
 // frame, then a gradient picture as its background, then its grid and bars over the picture. In the
 // printed document the bars show over the background where the page has them, the background
@@ -326,6 +338,33 @@ TEST(ServiceConvert, PdfToWordPaintsAChartsBarsOverItsBackgroundPicture) {
     ASSERT_GE(expected[0], 0);
     ASSERT_GE(got[0], 0) << "no background picture";
     for (int side = 0; side < 4; ++side) EXPECT_NEAR(got[side], expected[side], 3) << "background's side " << side;
+}
+
+// A white panel painted over a coloured ground is white in the printed document, as on the page
+// Poppler draws, with the chart's bars and the picture painted on it: the ground showed through it.
+TEST(ServiceConvert, PdfToWordShowsAWhitePanelOverItsGroundAsThePageDoes) {
+    const std::string pdf = PanelOverGroundPdf();
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const std::string docx = Converted(service, "panel.pdf", pdf, "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    const std::string folder = MakeScratchDir("pdf-to-word-panel");
+    WriteAll(folder + "/panel.docx", docx);
+    WriteAll(folder + "/panel.pdf", pdf);
+    const std::string printed = PrintedByOffice(folder, "panel.docx");
+    ASSERT_FALSE(printed.empty());
+    ASSERT_EQ(RunIn(folder, "pdftoppm -r 36 -f 1 -l 1 '" + printed + "' out && pdftoppm -r 36 panel.pdf source"), 0);
+    const Pixels source = ReadPnm(ReadAll(folder + "/source-1.ppm")), out = ReadPnm(ReadAll(folder + "/out-1.ppm"));
+    ASSERT_GT(out.width, 0);
+    for (auto [name, colour] : {std::pair<const char*, bool (*)(const unsigned char*)>{"bars", Blue}, {"picture", Purple}}) {
+        const std::array<int, 4> expected = BoxOf(source, colour), got = BoxOf(out, colour);
+        ASSERT_GE(expected[0], 0) << name;
+        for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(got[k], expected[k], 2) << name << "' side " << k;
+    }
+    for (const Pixels* page : {&source, &out}) {
+        SCOPED_TRACE(page == &source ? "Poppler's source page" : "the printed document");
+        ExpectPanelOverGround(*page, 36);
+    }
 }
 
 // A real newsletter page (tests/data/pictures/pr12564.pdf) whose arrow icons are stamp annotations
