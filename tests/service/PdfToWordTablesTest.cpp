@@ -147,7 +147,9 @@ TEST(ServiceConvert, PdfToWordKeepsASidebarBesideTheArticle) {
     // The sidebar's column, from its first row to its last, holds none of the article's words.
     const Word *first = Find(page, "Original"), *last = Find(page, "License");
     for (const Word& word : print)
-        if (word.y > first->y && word.y < last->y) EXPECT_FALSE(word.x < first->x - 8 && word.right > first->x) << word.text;
+        if (word.y > first->y && word.y < last->y) {
+            EXPECT_FALSE(word.x < first->x - 8 && word.right > first->x) << word.text;
+        }
 }
 
 // A court transcript's first page (tests/data/layout): its lines numbered 1 to 25 in a column beside
