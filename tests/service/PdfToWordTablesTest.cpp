@@ -3,8 +3,6 @@
 // LibreOffice prints the document and Poppler reads it.
 #include "service/ConvertTestSupport.h"
 
-#include "common/TestEnvironment.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -42,14 +40,11 @@ const Word* Find(const std::vector<Word>& words, const std::string& text, float 
 }
 
 // The real PDF at source converted to Word by the service and printed by LibreOffice in a scratch
-// folder of that name; the printed PDF's path, empty when a step failed.
-std::string PrintedWord(const std::string& source, const std::string& folder) {
+// folder named after scratch; a failed step leaves printed empty.
+WordDocument PrintedWord(const std::string& source, const std::string& scratch) {
     ServiceProcess service;
     if (!service.Start()) return {};
-    std::string docx = Converted(service, "source.pdf", ReadAll(source), "pdf-to-word");
-    if (docx.rfind("PK", 0) != 0) return {};
-    WriteAll(folder + "/converted.docx", docx);
-    return PrintedByOffice(folder, "converted.docx");
+    return ConvertedToWord(service, scratch, "source", ReadAll(source));
 }
 
 // Table 325 of the Statistical Abstract's page (tests/data/tables): rows whose label, first and last
@@ -59,7 +54,7 @@ std::string PrintedWord(const std::string& source, const std::string& folder) {
 // line of their own beside the next row's label.
 TEST(ServiceConvert, PdfToWordKeepsATablesRowsWithTheirLabelsAndColumns) {
     const std::string source = ORVEND_SOURCE_DIR "/tests/data/tables/12s0324.pdf";
-    const std::string folder = MakeScratchDir("pdf-to-word-tables"), printed = PrintedWord(source, folder);
+    const auto [folder, docx, printed] = PrintedWord(source, "pdf-to-word-tables");
     ASSERT_FALSE(printed.empty());
     const std::vector<Word> page = WordsOf(folder, source), print = WordsOf(folder, printed);
     ASSERT_FALSE(page.empty());
@@ -103,12 +98,8 @@ TEST(ServiceConvert, PdfToWordSetsATablePrintedSidewaysUpright) {
                        " Tm (" + rows[r][c] + ") Tj ET\n";
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
-    std::string docx = Converted(service, "sideways.pdf", TwoPagePdf(content, "BT /F1 12 Tf 72 700 Td (Notes) Tj ET"),
-                                 "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word-sideways");
-    WriteAll(folder + "/sideways.docx", docx);
-    std::string printed = PrintedByOffice(folder, "sideways.docx");
+    const auto [folder, docx, printed] = ConvertedToWord(
+        service, "pdf-to-word-sideways", "sideways", TwoPagePdf(content, "BT /F1 12 Tf 72 700 Td (Notes) Tj ET"));
     ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdftotext -layout -f 1 -l 1 '" + printed + "' table.txt"), 0);
     const std::string text = ReadAll(folder + "/table.txt");
@@ -133,7 +124,7 @@ TEST(ServiceConvert, PdfToWordSetsATablePrintedSidewaysUpright) {
 // 125 pt below its grid, and the article's lines ran across the sidebar.
 TEST(ServiceConvert, PdfToWordKeepsASidebarBesideTheArticle) {
     const std::string source = ORVEND_SOURCE_DIR "/tests/data/layout/pdfjs_wikipedia.pdf";
-    const std::string folder = MakeScratchDir("pdf-to-word-sidebar"), printed = PrintedWord(source, folder);
+    const auto [folder, docx, printed] = PrintedWord(source, "pdf-to-word-sidebar");
     ASSERT_FALSE(printed.empty());
     const std::vector<Word> page = WordsOf(folder, source), print = WordsOf(folder, printed);
     for (const char* label : {"Original", "Developer(s)", "Repository", "Platform", "License"}) {
@@ -156,8 +147,8 @@ TEST(ServiceConvert, PdfToWordKeepsASidebarBesideTheArticle) {
 // them, some of its lines read as paragraphs of two. Each printed line carries the text of its number.
 // Lines 13 and 14 were set after line 25, and line 3 after line 9, beside no number.
 TEST(ServiceConvert, PdfToWordKeepsNumberedLinesBesideTheirNumbers) {
-    const std::string folder = MakeScratchDir("pdf-to-word-numbered"),
-                      printed = PrintedWord(ORVEND_SOURCE_DIR "/tests/data/layout/scotus-transcript-p1.pdf", folder);
+    const auto [folder, docx, printed] =
+        PrintedWord(ORVEND_SOURCE_DIR "/tests/data/layout/scotus-transcript-p1.pdf", "pdf-to-word-numbered");
     ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdftotext -layout '" + printed + "' lines.txt"), 0);
     const std::string text = ReadAll(folder + "/lines.txt");
@@ -175,8 +166,8 @@ TEST(ServiceConvert, PdfToWordKeepsNumberedLinesBesideTheirNumbers) {
 // Each printed entry stands on a line of its own with its number at the line's end, on one page.
 // The entries ran together into one paragraph, their numbers at the starts of lines.
 TEST(ServiceConvert, PdfToWordSetsAContentsListOneEntryALine) {
-    const std::string folder = MakeScratchDir("pdf-to-word-contents"),
-                      printed = PrintedWord(ORVEND_SOURCE_DIR "/tests/data/layout/bug886717.pdf", folder);
+    const auto [folder, docx, printed] =
+        PrintedWord(ORVEND_SOURCE_DIR "/tests/data/layout/bug886717.pdf", "pdf-to-word-contents");
     ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdftotext -layout '" + printed + "' contents.txt"), 0);
     const std::string text = ReadAll(folder + "/contents.txt");
@@ -197,8 +188,8 @@ TEST(ServiceConvert, PdfToWordSetsAContentsListOneEntryALine) {
 // over onto a second page each). Taken for a sidebar, the last columns were set in frames that do
 // not break across pages, and the tables took 9.
 TEST(ServiceConvert, PdfToWordKeepsATablesLastColumnsInTheFlow) {
-    const std::string folder = MakeScratchDir("pdf-to-word-plan"),
-                      printed = PrintedWord(ORVEND_SOURCE_DIR "/tests/data/layout/chelsea-plan-p26-30.pdf", folder);
+    const auto [folder, docx, printed] =
+        PrintedWord(ORVEND_SOURCE_DIR "/tests/data/layout/chelsea-plan-p26-30.pdf", "pdf-to-word-plan");
     ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "{ pdfinfo '" + printed + "' > info.txt; }"), 0);
     std::smatch pages;
@@ -212,8 +203,9 @@ TEST(ServiceConvert, PdfToWordKeepsATablesLastColumnsInTheFlow) {
 // title. Kept at its place with the panel, the title lost its room in the flow and the paragraph was
 // printed over it.
 TEST(ServiceConvert, PdfToWordKeepsATitlePictureAboveTheTextBelowIt) {
-    const std::string folder = MakeScratchDir("pdf-to-word-title"),
-                      printed = PrintedWord(ORVEND_SOURCE_DIR "/tests/data/layout/chrome-text-selection-markedContent.pdf", folder);
+    const auto [folder, docx, printed] =
+        PrintedWord(ORVEND_SOURCE_DIR "/tests/data/layout/chrome-text-selection-markedContent.pdf",
+                    "pdf-to-word-title");
     ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdftoppm -r 72 -f 1 -l 1 -x 0 -y 0 -W 300 -H 100 '" + printed + "' top"), 0);
     const Pixels top = ReadPnm(ReadAll(folder + "/top-1.ppm"));
