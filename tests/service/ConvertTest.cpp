@@ -641,6 +641,41 @@ TEST(ServiceConvert, PdfToExcelPartsAColumnWhereItsRowsSetFiguresApart) {
                          "Fees,12 (1),\n" + prose);
 }
 
+// A small table of salary ranges under two wide label rows, each a label with a code far right
+// ("Salary in 1994, 1997, and 2003 ... APRANSAL"): the labels filled the gap between the table's
+// row labels and its first ranges, which came out as one text cell ("Lowest $9,594 or less").
+// Below it, a line of prose whose words are set far apart, with a figure, reached over the
+// table's gaps as well.
+TEST(ServiceConvert, PdfToExcelPartsASmallTableUnderWideLabelRows) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::vector<std::tuple<int, int, std::string>> words = {
+        {72, 740, "Age received bachelor's degree"}, {490, 740, "AGEATBA"},
+        {72, 726, "Indicates the age at which the degree was received."},
+        {72, 700, "Salary in 1994, 1997, and 2003"}, {485, 700, "APRANSAL"},
+        {72, 686, "For each year, respondents were divided into four groups by salary."},
+        {185, 660, "1994"}, {293, 660, "1997"}, {419, 660, "2003"}};
+    const char* const labels[] = {"Lowest", "Lower middle", "Upper middle", "Highest"};
+    const char* const ranges[][3] = {{"$9,594 or less", "$22,400 or less", "$34,000 or less"},
+                                     {"$9,595-$17,992", "$22,401-$29,992", "$34,001-$48,000"},
+                                     {"$17,993-$25,771", "$29,993-$40,888", "$48,001-$66,900"},
+                                     {"Greater than $25,771", "Greater than $40,888", "Greater than $66,900"}};
+    for (int row = 0; row < 4; ++row) {
+        const int y = 646 - 14 * row;
+        words.emplace_back(77, y, labels[row]);
+        for (int c = 0; c < 3; ++c) words.emplace_back(std::array<int, 3>{185, 293, 419}[c], y, ranges[row][c]);
+    }
+    for (const auto& [x, text] : std::vector<std::pair<int, std::string>>{
+             {72, "In"}, {90, "1994,"}, {125, "respondents"}, {190, "reported"}, {240, "the"}, {265, "annual"}, {310, "salary"}, {350, "of"}, {370, "their"}, {405, "job."}})
+        words.emplace_back(x, 570, text);
+    std::string xlsx = Converted(service, "salary.pdf", PagesPdf({{PageContent(words), ""}}), "pdf-to-excel");
+    std::vector<std::string> sheets = SheetsAsCsv(xlsx, "pdf-to-excel-salary", 1);
+    ASSERT_EQ(sheets.size(), 1u) << "LibreOffice did not read the workbook";
+    EXPECT_NE(sheets[0].find("Lowest,\"$9,594 or less\",\"$22,400 or less\",\"$34,000 or less\"\n"), std::string::npos) << sheets[0];
+    EXPECT_NE(sheets[0].find("Highest,\"Greater than $25,771\",\"Greater than $40,888\",\"Greater than $66,900\"\n"), std::string::npos)
+        << sheets[0];
+}
+
 // Column heads set a word's space apart in one line of text, a year over its figures and the
 // change beside it ("2016   % Chg", the gap after the year a little wider than a space): each
 // head is a cell over its own column (they were one text cell, "2016 % Chg").
