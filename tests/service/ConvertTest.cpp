@@ -676,6 +676,34 @@ TEST(ServiceConvert, PdfToExcelPartsASmallTableUnderWideLabelRows) {
         << sheets[0];
 }
 
+// A line of prose under a small table whose caption runs across it, the prose's words set far
+// apart (justified), two of them figures: it was taken for a row of the table, and the column was
+// parted at each of its word spaces, the line spread over as many cells as it has words. It is cut
+// at most where the table's columns are.
+TEST(ServiceConvert, PdfToExcelKeepsProseSetFarApartUnderATableToTheTablesColumns) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::vector<std::tuple<int, int, std::string>> words = {
+        {72, 740, "Table 3: the frequency and the proportion of respondents who were able to answer"}, {470, 740, "zero to three"},
+        {72, 714, "answers"}, {237, 714, "Freq."}, {321, 714, "Percent"}, {405, 714, "Cum."}};
+    const char* const rows[][4] = {{"0", "871", "43.3", "43.3"}, {"1", "434", "21.6", "64.9"}, {"2", "403", "20.0", "84.9"}, {"3", "303", "15.1", "100.0"}};
+    for (int row = 0; row < 4; ++row)
+        for (int c = 0; c < 4; ++c) words.emplace_back(std::array<int, 4>{80, 237, 321, 405}[c], 700 - 12 * row, rows[row][c]);
+    for (const auto& [x, text] : std::vector<std::pair<int, std::string>>{
+             {73, "4.3%"}, {104, "of"}, {119, "the"}, {141, "respondents"}, {208, "answer"}, {248, "none"}, {278, "of"}, {293, "the"},
+             {315, "questions"}, {368, "correctly"}, {413, "and"}, {437, "11.2%"}, {472, "give"}, {497, "six"}})
+        words.emplace_back(x, 640, text);
+    std::string xlsx = Converted(service, "answers.pdf", PagesPdf({{PageContent(words), ""}}), "pdf-to-excel");
+    std::vector<std::string> sheets = SheetsAsCsv(xlsx, "pdf-to-excel-prose", 1);
+    ASSERT_EQ(sheets.size(), 1u) << "LibreOffice did not read the workbook";
+    const size_t table = sheets[0].find("\n0,871,43.3,43.3");
+    ASSERT_NE(table, std::string::npos) << sheets[0];
+    EXPECT_NE(sheets[0].find("\n1,434,21.6,64.9"), std::string::npos) << sheets[0];
+    const std::string row = sheets[0].substr(table + 1, sheets[0].find('\n', table + 1) - table - 1);
+    const std::string prose = sheets[0].substr(sheets[0].rfind('\n', sheets[0].size() - 2) + 1);
+    EXPECT_LE(std::count(prose.begin(), prose.end(), ','), std::count(row.begin(), row.end(), ',')) << sheets[0];
+}
+
 // Column heads set a word's space apart in one line of text, a year over its figures and the
 // change beside it ("2016   % Chg", the gap after the year a little wider than a space): each
 // head is a cell over its own column (they were one text cell, "2016 % Chg").
