@@ -59,6 +59,11 @@ bool HoldsFigure(const TableLayout::Piece* piece) {
     return piece->figure || std::any_of(piece->words.begin(), piece->words.end(), [](const TableLayout::Word& w) { return w.figure; });
 }
 
+// Whether the rows with text over a point are few beside those that leave it open: no more than a
+// tenth of all, or a quarter of those that leave it open (a title line with a date over a
+// timetable's first two journeys).
+bool Few(size_t over, size_t open, size_t tenth) { return over <= tenth || 4 * over <= open; }
+
 size_t Filled(const std::vector<std::string>& cells) {
     return static_cast<size_t>(std::count_if(cells.begin(), cells.end(), [](const std::string& c) { return !c.empty(); }));
 }
@@ -342,10 +347,10 @@ std::vector<TableLayout::Column> TableLayout::Ranges(const std::vector<std::vect
     for (size_t b = 0; b < bins;) {
         size_t end = b;
         bool clean = false;
-        for (; end < bins && open[end] >= 2 && (over[end] <= few || open[end] > over[end]); ++end) clean = clean || over[end] <= few;
+        for (; end < bins && open[end] >= 2 && (over[end] <= few || open[end] > over[end]); ++end) clean = clean || Few(over[end], open[end], few);
         const auto from = height.begin() + static_cast<std::ptrdiff_t>(b), to = height.begin() + static_cast<std::ptrdiff_t>(end);
         const bool wide = end > b && static_cast<float>(end - b) * kBin >= *std::min_element(from, to);
-        for (size_t g = b; g < end; ++g) gap[g] = clean ? over[g] <= few : wide;
+        for (size_t g = b; g < end; ++g) gap[g] = clean ? Few(over[g], open[g], few) : wide;
         b = std::max(end, b + 1);
     }
     std::vector<Column> ranges;

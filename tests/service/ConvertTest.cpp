@@ -721,6 +721,34 @@ TEST(ServiceConvert, PdfToExcelPartsColumnHeadsSetInOneLine) {
     EXPECT_EQ(sheets[0], "Crime,2017,2016,% Chg\nMurder,0,0,-100.0\nRape,1,3,-66.7\nRobbery,16,25,-36.0\n");
 }
 
+// A timetable's first two journeys set close together under a title line whose date runs over
+// the gap between them ("12th December to 10th January 2016"): the title is a row of the column
+// too, for it holds a figure, and its one line over the gap kept the times in one text cell
+// ("0610 0710") beside the four rows that leave the gap open.
+TEST(ServiceConvert, PdfToExcelPartsCloseTimesUnderATitleWithADate) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    // Set in 8 points, as timetables are: the times stand half a line apart.
+    const auto text = [](double x, int y, const std::string& s) {
+        return "BT /F1 8 Tf " + std::to_string(x) + " " + std::to_string(y) + " Td (" + s + ") Tj ET\n";
+    };
+    std::string page = text(30, 720, "university vacation") + text(101, 720, "12th December - 10th January 2016");
+    const char* const stops[] = {"Upper Parade", "Parish Church", "Gainsborough Drive East", "St Helens Road"};
+    for (int row = 0; row < 4; ++row) {
+        const int y = 706 - 10 * row;
+        page += text(30, y, stops[row]) + text(197.9, y, "06" + std::to_string(10 + row)) +
+                text(218.6, y, "07" + std::to_string(10 + row)) + text(239.3, y, "08" + std::to_string(10 + row));
+    }
+    std::string xlsx = Converted(service, "vacation.pdf", PagesPdf({{page, ""}}), "pdf-to-excel");
+    std::vector<std::string> sheets = SheetsAsCsv(xlsx, "pdf-to-excel-vacation", 1);
+    ASSERT_EQ(sheets.size(), 1u) << "LibreOffice did not read the workbook";
+    for (int row = 0; row < 4; ++row) {
+        const std::string n = std::to_string(10 + row);
+        EXPECT_NE(sheets[0].find(std::string(stops[row]) + ","), std::string::npos) << sheets[0];
+        EXPECT_NE(sheets[0].find(",06" + n + ",07" + n + ",08" + n + "\n"), std::string::npos) << sheets[0];
+    }
+}
+
 // A timetable under two title lines that run across its stops and first journeys: the titles
 // filled the gap between the stops and the times, which were found as one column, and each stop
 // came out as one text cell with its first times ("Upper Parade 0645 0710"). Times set a word's
