@@ -211,7 +211,8 @@ TEST(ServiceConvert, PdfToWordKeepsATitlePictureAboveTheTextBelowIt) {
     const Pixels top = ReadPnm(ReadAll(folder + "/top-1.ppm"));
     const std::array<int, 4> title = BoxOf(top, [](const unsigned char* p) { return p[2] > 150 && p[0] < 100; });
     ASSERT_GE(title[0], 0) << "no title";
-    const Word* first = Find(WordsOf(folder, printed), "reiterate");
+    const std::vector<Word> words = WordsOf(folder, printed);
+    const Word* first = Find(words, "reiterate");
     ASSERT_NE(first, nullptr);
     EXPECT_GE(first->y, title[3] - 1) << "the first paragraph runs over the title";
 }
