@@ -511,6 +511,26 @@ TEST(ServiceConvert, PdfToWordKeepsARuledPageOnOnePage) {
     EXPECT_GE(rules, 6) << "rows of rules";
 }
 
+// A row of two cells far apart, the second's word underlined by a rule the page draws under it: the
+// word is underlined in the document, and the tab that sets it at its place is not (the line ran
+// from the first cell to the word).
+TEST(ServiceConvert, PdfToWordUnderlinesAWordInACellWithoutTheGapBeforeIt) {
+    const std::string content = "BT /F1 12 Tf 72 700 Td (Total) Tj ET\n"
+                                "BT /F1 12 Tf 360 700 Td (amount) Tj ET\n"
+                                "360 697.4 39 0.6 re f\n";
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::string docx = Converted(service, "cells.pdf", PicturePagePdf({}, content), "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word-cell-underline");
+    WriteAll(folder + "/cells.docx", docx);
+    ASSERT_EQ(RunIn(folder, "(unzip -p cells.docx word/document.xml > document.xml)"), 0);
+    const std::string xml = ReadAll(folder + "/document.xml");
+    EXPECT_NE(xml.find("<w:u w:val=\"single\"/></w:rPr><w:t xml:space=\"preserve\">amount"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("<w:u w:val=\"single\"/></w:rPr><w:tab/>"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("<w:drawing>"), std::string::npos) << "the rule kept as a figure";
+}
+
 // A filled-in form: the labels are the page's text, the values live in the fields' appearances (a
 // text field and a choice list). Both conversions that write the page's text keep the values, as
 // every reader shows them: Word (printed by LibreOffice) and Text. Neither held them.

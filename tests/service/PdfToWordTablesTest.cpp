@@ -18,17 +18,18 @@ namespace {
 
 struct Word {
     std::string text;
-    float x, y, right;
+    float x, y, right, bottom;
 };
 
 // The words of a PDF's first page as `pdftotext -bbox` places them (points from the upper left).
 std::vector<Word> WordsOf(const std::string& folder, const std::string& pdf) {
     if (RunIn(folder, "pdftotext -f 1 -l 1 -bbox '" + pdf + "' words.html") != 0) return {};
     const std::string html = ReadAll(folder + "/words.html");
-    static const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+    static const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)"[^>]*>([^<]*)</word>)re");
     std::vector<Word> words;
     for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
-        words.push_back({(*it)[4].str(), std::stof((*it)[1].str()), std::stof((*it)[2].str()), std::stof((*it)[3].str())});
+        words.push_back({(*it)[5].str(), std::stof((*it)[1].str()), std::stof((*it)[2].str()), std::stof((*it)[3].str()),
+                         std::stof((*it)[4].str())});
     return words;
 }
 
@@ -141,6 +142,46 @@ TEST(ServiceConvert, PdfToWordKeepsASidebarBesideTheArticle) {
         if (word.y > first->y && word.y < last->y) {
             EXPECT_FALSE(word.x < first->x - 8 && word.right > first->x) << word.text;
         }
+}
+
+// The same article's links are underlined by thin rules the page draws under their words. In the
+// printed document each link word has its line just under it, and no word of the article is struck
+// through. The rules stayed at their places on the page while the words reflowed: they lay under
+// other words, and one ran through "PDF documents".
+TEST(ServiceConvert, PdfToWordUnderlinesTheWordsThePageUnderlines) {
+    const std::string source = ORVEND_SOURCE_DIR "/tests/data/pages/pdfjs_wikipedia.pdf";
+    const std::string folder = MakeScratchDir("pdf-to-word-underlines"), printed = PrintedWord(source, folder);
+    ASSERT_FALSE(printed.empty());
+    const int dpi = 150;
+    ASSERT_EQ(RunIn(folder, "pdftoppm -r 150 -f 1 -l 1 '" + printed + "' printed"), 0);
+    const Pixels page = ReadPnm(ReadAll(folder + "/printed-1.ppm"));
+    ASSERT_GT(page.width, 0);
+    const float scale = dpi / 72.0f;
+    // Whether a row of pixels from y0 to y1 (points) is marked over nine tenths of the word's width.
+    auto ruled = [&](const Word& word, float y0, float y1) {
+        const int x0 = static_cast<int>(word.x * scale) + 1, x1 = static_cast<int>(word.right * scale) - 1;
+        for (int y = static_cast<int>(y0 * scale); y <= static_cast<int>(y1 * scale) && y < page.height; ++y) {
+            int marked = 0;
+            for (int x = x0; x <= x1 && x < page.width; ++x) marked += page.At(x, y)[0] < 200 || page.At(x, y)[2] < 200 ? 1 : 0;
+            if (x1 > x0 && marked >= (x1 - x0 + 1) * 9 / 10) return true;
+        }
+        return false;
+    };
+    const std::vector<Word> print = WordsOf(folder, printed);
+    for (const char* link : {"JavaScript", "Canvas.", "Thunderbird,", "Dropbox,", "sandboxed"}) {
+        SCOPED_TRACE(link);
+        const Word* word = Find(print, link);
+        ASSERT_NE(word, nullptr);
+        EXPECT_TRUE(ruled(*word, word->y + 0.7f * (word->bottom - word->y), word->bottom + 0.2f * (word->bottom - word->y)));
+    }
+    // The article's lines above its heading "Behavior" (the rule under a heading, across the column,
+    // is a figure of its own).
+    const Word* behavior = Find(print, "Behavior");
+    ASSERT_NE(behavior, nullptr);
+    for (const Word& word : print)
+        if (word.text.size() > 2 && word.y < behavior->y && word.x < behavior->x + 340)
+            EXPECT_FALSE(ruled(word, word.y + 0.3f * (word.bottom - word.y), word.y + 0.6f * (word.bottom - word.y)))
+                << word.text << " struck through";
 }
 
 // A court transcript's first page (tests/data/layout): its lines numbered 1 to 25 in a column beside
