@@ -150,7 +150,7 @@ TEST(ServiceConvert, PdfToWordKeepsASidebarBesideTheArticle) {
 // other words, and one ran through "PDF documents".
 TEST(ServiceConvert, PdfToWordUnderlinesTheWordsThePageUnderlines) {
     const std::string source = ORVEND_SOURCE_DIR "/tests/data/pages/pdfjs_wikipedia.pdf";
-    const std::string folder = MakeScratchDir("pdf-to-word-underlines"), printed = PrintedWord(source, folder);
+    const auto [folder, docx, printed] = PrintedWord(source, "pdf-to-word-underlines");
     ASSERT_FALSE(printed.empty());
     const int dpi = 150;
     ASSERT_EQ(RunIn(folder, "pdftoppm -r 150 -f 1 -l 1 '" + printed + "' printed"), 0);
@@ -179,9 +179,10 @@ TEST(ServiceConvert, PdfToWordUnderlinesTheWordsThePageUnderlines) {
     const Word* behavior = Find(print, "Behavior");
     ASSERT_NE(behavior, nullptr);
     for (const Word& word : print)
-        if (word.text.size() > 2 && word.y < behavior->y && word.x < behavior->x + 340)
+        if (word.text.size() > 2 && word.y < behavior->y && word.x < behavior->x + 340) {
             EXPECT_FALSE(ruled(word, word.y + 0.3f * (word.bottom - word.y), word.y + 0.6f * (word.bottom - word.y)))
                 << word.text << " struck through";
+        }
 }
 
 // A court transcript's first page (tests/data/layout): its lines numbered 1 to 25 in a column beside
