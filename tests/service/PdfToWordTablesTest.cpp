@@ -222,5 +222,58 @@ TEST(ServiceConvert, PdfToWordKeepsATitlePictureAboveTheTextBelowIt) {
     EXPECT_GE(first->y, title[3] - 1) << "the first paragraph runs over the title";
 }
 
+// A page of two bar charts side by side on a green ground, each a white panel with its title, its
+// axis's figures and an axis label set upwards, and a paragraph under them. In the printed document
+// each label's words stand at their places over their chart (the turned one turned), and the
+// paragraph under the charts begins at its place. Set in the flow, the labels were read as lines of
+// text among the others: the turned ones set across, their words away from their axes.
+TEST(ServiceConvert, PdfToWordKeepsAChartsLabelsOnTheChart) {
+    // The ground, a logo over it, then the panels (as a poster paints them, the charts a figure apart
+    // from the ground the paragraph lies on).
+    std::string content = "0 0.6 0 rg 20 20 572 752 re f\nq 100 0 0 30 40 730 cm /Logo Do Q\n";
+    for (int x : {40, 316}) {
+        const std::string at = std::to_string(x);
+        content += "1 1 1 rg " + at + " 420 256 300 re f\n0 0.4 0 rg";
+        for (int bar = 0; bar < 6; ++bar)
+            content += " " + std::to_string(x + 60 + 30 * bar) + " 450 18 " + std::to_string(40 + 30 * bar) + " re f";
+        content += "\n0 g BT /F1 12 Tf " + std::to_string(x + 30) + " 690 Td (" + (x == 40 ? "Commits per Month" : "Hackers per Week") +
+                   ") Tj ET\n";
+        for (int tick = 0; tick < 4; ++tick)
+            content += "BT /F1 8 Tf " + std::to_string(x + 34) + " " + std::to_string(448 + 60 * tick) + " Td (" +
+                       std::to_string(500 * tick) + ") Tj ET\n";
+        content += "BT /F1 9 Tf 0 1 -1 0 " + std::to_string(x + 22) + " 470 Tm (" + (x == 40 ? "Commits counted" : "Hackers counted") +
+                   ") Tj ET\n";
+    }
+    content += "BT /F1 11 Tf 14 TL 60 380 Td (Figures were taken from the public repositories of the project and counted) Tj "
+               "(by the month in which each change was made, from September of the first year onwards.) ' ET\n";
+    const std::string folder = MakeScratchDir("pdf-to-word-chart-labels");
+    const std::string red = std::string("\xFF\x00\x00", 3);
+    std::string logo = "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+                       "/Length 3 >>\nstream\n" + red + "\nendstream";
+    WriteAll(folder + "/charts.pdf", PicturePagePdf({{"Logo", logo}}, content));
+    const std::string printed = PrintedWord(folder + "/charts.pdf", folder);
+    ASSERT_FALSE(printed.empty());
+    const std::vector<Word> page = WordsOf(folder, folder + "/charts.pdf"), print = WordsOf(folder, printed);
+    ASSERT_FALSE(page.empty());
+    for (const char* text : {"Commits", "Hackers", "Month", "Week", "1000", "1500", "counted", "Figures"}) {
+        for (float below = -1;;) {
+            const Word* expected = Find(page, text, below);
+            if (!expected) break;
+            SCOPED_TRACE(std::string(text) + " at " + std::to_string(expected->x) + "," + std::to_string(expected->y));
+            const Word* got = nullptr;
+            for (const Word& word : print)
+                if (word.text == text && (!got || std::hypot(word.x - expected->x, word.y - expected->y) <
+                                                      std::hypot(got->x - expected->x, got->y - expected->y)))
+                    got = &word;
+            ASSERT_NE(got, nullptr) << "not printed";
+            EXPECT_NEAR(got->x, expected->x, 6);
+            EXPECT_NEAR(got->y, expected->y, 6);
+            EXPECT_NEAR(got->right - got->x, expected->right - expected->x, 0.35f * (expected->right - expected->x) + 2)
+                << "the word set along another direction";
+            below = expected->y;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orvend::test
