@@ -174,6 +174,10 @@ bool IsProse(const Piece& piece);
 // lie sparse over it, while a table's cells or a panel's paragraphs fill theirs.
 const float kLabelShare = 0.2f;
 
+// A figure with more lines of text on it than this is a table in a drawn grid (a census's hundreds
+// of cells), not a chart: set as frames, its rows lost their order and a wide table printed half.
+const int kMostLabels = 120;
+
 bool Within(const Piece& inner, const Piece& outer) {
     return inner.left >= outer.left - kEdge && inner.right <= outer.right + kEdge && inner.top >= outer.top - kEdge &&
            inner.bottom <= outer.bottom + kEdge;
@@ -199,15 +203,17 @@ std::vector<bool> Labels(const std::vector<Piece>& pieces) {
     }
     for (size_t j = 0; j < pieces.size(); ++j) {
         float covered = 0;
+        int lines = 0;
         bool prose = false;
         std::vector<size_t> on;
         for (size_t i = 0; i < pieces.size(); ++i) {
             if (figureOf[i] != static_cast<int>(j)) continue;
             on.push_back(i);
             covered += area(pieces[i]);
+            lines += pieces[i].lines;
             prose = prose || IsProse(pieces[i]);
         }
-        if (on.empty() || prose || covered > kLabelShare * area(pieces[j])) continue;
+        if (on.empty() || prose || covered > kLabelShare * area(pieces[j]) || lines > kMostLabels) continue;
         for (size_t i : on) labels[i] = true;
     }
     return labels;
