@@ -42,7 +42,7 @@ bool LocalAppearances::DropUnheld(fz_context* ctx, pdf_document* doc)
 {
     if (!ctx || !doc || !doc->local_xref || doc->local_xref_nesting != 0)
         return false;
-    bool dropped = false;
+    volatile bool dropped = false;  // set inside fz_try, read after its longjmp
     fz_try(ctx)
     {
         if (!OpenPagesUseLocalTable(ctx, doc)) {

@@ -138,7 +138,7 @@ bool ParsedObjectCache::DropClosedPages(fz_context* ctx, pdf_document* doc)
     std::vector<int> open;
     if (!OpenPageNumbers(ctx, doc, &open))
         return false;
-    bool dropped = false;
+    volatile bool dropped = false;  // set inside fz_try, read after its longjmp
     fz_try(ctx)
     {
         for (int section = 0; section < doc->num_xref_sections; ++section)

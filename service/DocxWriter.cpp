@@ -255,6 +255,7 @@ void AddRun(pugi::xml_node paragraph, const DocxWriter::Run& source, Media& medi
     std::string halfPoints = std::to_string(std::clamp(static_cast<long>(std::lround(source.size * 2)), 2L, 3276L));
     SetValue(format.append_child("w:sz"), halfPoints.c_str());
     SetValue(format.append_child("w:szCs"), halfPoints.c_str());
+    if (source.underline) SetValue(format.append_child("w:u"), "single");
     AddRunText(run, source.text);
 }
 

@@ -29,6 +29,7 @@ public:
         std::string font;  // face of Latin text, empty for the document's default
         std::string eastAsianFont;  // face of Chinese, Japanese and Korean text; empty: font
         bool hidden = false;  // text the page does not show (never handed to the document)
+        bool underline = false;  // a single line under it, spaces too
         unsigned color = 0xFF000000;  // ARGB of its letters
         Picture picture;  // a picture instead of text when its path is not empty
     };

@@ -73,7 +73,7 @@ DocxWriter::Run FormatOf(IPD_Paragraph* paragraph, int index) {
 
 bool SameFormat(const DocxWriter::Run& a, const DocxWriter::Run& b) {
     return a.size == b.size && a.bold == b.bold && a.italic == b.italic && a.font == b.font &&
-           a.eastAsianFont == b.eastAsianFont && a.hidden == b.hidden && a.color == b.color;
+           a.eastAsianFont == b.eastAsianFont && a.hidden == b.hidden && a.color == b.color && a.underline == b.underline;
 }
 
 // What a font without a usable map to Unicode gives for its glyphs.
@@ -264,7 +264,8 @@ Cells CellsOf(IPD_Paragraph* paragraph, const IPD_Matrix* view, bool upright, co
 // lines that are a table's rows (each a piece of its own, so that the page's layout sets them at
 // their places). Spaces at the end of a line are left out: in a table's row they would push the
 // next cell on.
-std::vector<Text> Read(IPD_Paragraph* paragraph, const IPD_Matrix* view, bool upright, const Hiding& hiding) {
+std::vector<Text> Read(IPD_Paragraph* paragraph, const IPD_Matrix* view, bool upright, const Hiding& hiding,
+                       const std::vector<bool>& underlined) {
     const std::vector<std::string> lineTexts = LineTexts(paragraph, hiding);
     const Cells cells = CellsOf(paragraph, view, upright, hiding);
     auto parted = [&](size_t line) { return line < cells.parted.size() && cells.parted[line]; };
@@ -289,6 +290,7 @@ std::vector<Text> Read(IPD_Paragraph* paragraph, const IPD_Matrix* view, bool up
         if (!Kept(paragraph, i, character, hiding)) continue;
         DocxWriter::Run format = FormatOf(paragraph, i);
         format.hidden = Hidden(paragraph, i, hiding);
+        format.underline = static_cast<size_t>(i) < underlined.size() && underlined[static_cast<size_t>(i)];
         if (IsSpace(character)) {
             spaces.emplace_back(format, character);
             continue;
@@ -361,11 +363,12 @@ WordPageLayout::Piece Gather(Text text, int turns) {
 
 // The paragraph's pieces that show something; its characters are added to count.
 std::vector<WordPageLayout::Piece> PiecesOf(IPD_Paragraph* paragraph, const IPD_Matrix* view, int rotation,
-                                            const Hiding& hiding, WordOcr::CharacterCount& count) {
+                                            const Hiding& hiding, const std::vector<bool>& underlined,
+                                            WordOcr::CharacterCount& count) {
     std::vector<WordPageLayout::Piece> pieces;
     // Its lines turn counter-clockwise on the page, the page clockwise when shown.
     const int turns = (paragraph->GetPageOrientation() - rotation + 8) % 4;
-    for (Text& text : Read(paragraph, view, turns == 0, hiding)) {
+    for (Text& text : Read(paragraph, view, turns == 0, hiding, underlined)) {
         count.characters += text.count.characters;
         count.unmapped += text.count.unmapped;
         if (std::any_of(text.seen.begin(), text.seen.end(), [](bool seen) { return seen; }))
@@ -494,6 +497,96 @@ std::string FirstCharacter(const std::string& text) {
     return text.substr(0, end);
 }
 
+// A figure at most this high (points) and at least this many times as wide as high is a rule.
+const float kRuleHeight = 2.5f;
+const float kRuleShape = 4;
+
+bool IsRule(const WordPageLayout::Piece& piece) {
+    const float width = piece.right - piece.left, height = piece.bottom - piece.top;
+    return piece.drawing && !piece.over && height <= kRuleHeight && width >= kRuleShape * std::max(height, 0.1f);
+}
+
+// A character of the page's text on the page as shown, for finding the rules under it.
+struct Glyph {
+    size_t paragraph = 0, index = 0;
+    float left = 0, right = 0, bottom = 0, size = 0;
+    bool space = false;
+};
+
+std::vector<Glyph> UprightGlyphs(IPD_LogicalStructAnalyser* analyser, const IPD_Matrix* view, int rotation,
+                                 const Hiding& hiding) {
+    std::vector<Glyph> glyphs;
+    for (int p = 0, paragraphs = analyser->CountParagraphs(); p < paragraphs; ++p) {
+        IPD_Paragraph* paragraph = analyser->GetParagraph(p);
+        if (!paragraph || (paragraph->GetPageOrientation() - rotation + 8) % 4 != 0) continue;
+        for (int i = 0, count = paragraph->CountChars(); i < count; ++i) {
+            const char* got = paragraph->GetText(i, i);
+            const std::string character = got ? got : "";
+            PointF corners[2];
+            if (IsLineEnd(character) || !Kept(paragraph, i, character, hiding) ||
+                paragraph->GetCharPosition(i, &corners[0], &corners[1]) != 0)
+                continue;
+            for (PointF& corner : corners) view->TransformPoint(corner);
+            glyphs.push_back({static_cast<size_t>(p), static_cast<size_t>(i), std::min(corners[0].x, corners[1].x),
+                              std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y),
+                              paragraph->GetFontSizeAt(i + 1), IsSpace(character)});
+        }
+    }
+    return glyphs;
+}
+
+// Whether the rule lies where an underline of the glyph lies: across its middle, from a little above
+// the bottom of its box (its baseline) to a fraction of its size below.
+bool Under(const WordPageLayout::Piece& rule, const Glyph& glyph) {
+    const float middle = (glyph.left + glyph.right) / 2, ruleY = (rule.top + rule.bottom) / 2;
+    return glyph.size > 0 && middle >= rule.left && middle <= rule.right && ruleY >= glyph.bottom - 0.35f * glyph.size &&
+           ruleY <= glyph.bottom + 0.25f * glyph.size;
+}
+
+// How far (a share of the text's size) a rule may reach beyond the run it underlines.
+const float kUnderlineReach = 0.6f;
+
+// The glyphs the rule underlines: those it lies under, when it reaches no further than they do
+// (a rule under a heading across the column, a table's rule, stays a figure).
+std::vector<size_t> Underlined(const WordPageLayout::Piece& rule, const std::vector<Glyph>& glyphs) {
+    std::vector<size_t> under;
+    float left = 0, right = 0, size = 0;
+    for (size_t k = 0; k < glyphs.size(); ++k) {
+        if (!Under(rule, glyphs[k])) continue;
+        under.push_back(k);
+        if (glyphs[k].space) continue;
+        left = size > 0 ? std::min(left, glyphs[k].left) : glyphs[k].left;
+        right = size > 0 ? std::max(right, glyphs[k].right) : glyphs[k].right;
+        size = std::max(size, glyphs[k].size);
+    }
+    const float reach = kUnderlineReach * size;
+    if (size <= 0 || rule.left < left - reach || rule.right > right + reach) under.clear();
+    return under;
+}
+
+// The thin rules the page draws under runs of its upright text (a link's underline) become those
+// runs' underlines and leave the figures: drawn at their places, they stayed there while the words
+// above them moved with the document's own line breaks, and lay under other words or struck them
+// through. For each paragraph, which of its characters are underlined.
+std::vector<std::vector<bool>> TakeUnderlines(IPD_LogicalStructAnalyser* analyser, const IPD_Matrix* view, int rotation,
+                                              const Hiding& hiding, std::vector<WordPageLayout::Piece>& figures) {
+    std::vector<std::vector<bool>> underlined(static_cast<size_t>(std::max(0, analyser->CountParagraphs())));
+    if (std::none_of(figures.begin(), figures.end(), IsRule)) return underlined;
+    const std::vector<Glyph> glyphs = UprightGlyphs(analyser, view, rotation, hiding);
+    auto taken = std::remove_if(figures.begin(), figures.end(), [&](const WordPageLayout::Piece& figure) {
+        if (!IsRule(figure)) return false;
+        const std::vector<size_t> under = Underlined(figure, glyphs);
+        for (size_t k : under) {
+            std::vector<bool>& marks = underlined[glyphs[k].paragraph];
+            if (marks.size() <= glyphs[k].index) marks.resize(glyphs[k].index + 1, false);
+            marks[glyphs[k].index] = true;
+        }
+        return !under.empty();
+    });
+    figures.erase(taken, figures.end());
+    return underlined;
+}
+
 } // namespace
 
 bool StartsListItem(const std::string& line) {
@@ -570,20 +663,25 @@ PageRead ReadPage(IPD_Page* page, int index, const std::string& folder, bool kee
     const int turns = analysed && uprightText ? TurnOfText(analyser.get(), page->GetRotation()) : 0;
     EngineRef<IPD_Matrix> view = page ? ShownPage::View(page, read.width, read.height, turns) : nullptr;
     read.turns = view ? turns : 0;
+    if (view)
+        read.pictures = Pictures(page, view.get(), turns, folder + "/page" + std::to_string(index + 1) + "-", figuresAsDrawings);
     if (view && analysed) {
         Hiding hiding{keepHidden, {}};
         PDSDK_GetCoveredGlyphs(page, hiding.covered);
+        const int rotation = page->GetRotation() + turns;
+        // Underlines are taken from figures written as pictures (Word); a browser's drawings stay as they are.
+        const std::vector<std::vector<bool>> underlined =
+            figuresAsDrawings ? std::vector<std::vector<bool>>(static_cast<size_t>(std::max(0, analyser->CountParagraphs())))
+                              : TakeUnderlines(analyser.get(), view.get(), rotation, hiding, read.pictures);
         int count = analyser->CountParagraphs();
         for (int i = 0; i < count; ++i) {
             IPD_Paragraph* paragraph = analyser->GetParagraph(i);
             if (!paragraph) continue;
             for (WordPageLayout::Piece& piece :
-                 PiecesOf(paragraph, view.get(), page->GetRotation() + turns, hiding, read.count))
+                 PiecesOf(paragraph, view.get(), rotation, hiding, underlined[static_cast<size_t>(i)], read.count))
                 read.text.push_back(std::move(piece));
         }
     }
-    if (view)
-        read.pictures = Pictures(page, view.get(), turns, folder + "/page" + std::to_string(index + 1) + "-", figuresAsDrawings);
     if (view) read.fields = FieldLines(page, view.get());
     return read;
 }

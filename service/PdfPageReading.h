@@ -38,7 +38,8 @@ EngineRef<IPD_Document> OpenDocument(const std::string& input, std::string& erro
 // a reader finds and copies though it shows the scan). uprightText: a page whose text is mostly set
 // sideways (a wide table printed turned on a tall page) is read turned so that its text is upright,
 // its size, places and pictures turned with it. figuresAsDrawings: the figures drawn with paths are
-// written as SVG drawings (for a browser), not as pictures.
+// written as SVG drawings (for a browser), not as pictures; as pictures, a thin rule under a run of
+// upright text (a link's underline) is no figure but that run's underline.
 PageRead ReadPage(IPD_Page* page, int index, const std::string& folder, bool keepHidden = false, bool uprightText = false,
                   bool figuresAsDrawings = false);
 

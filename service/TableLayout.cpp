@@ -54,6 +54,16 @@ bool NoteMark(const TableLayout::Piece& piece) {
            std::all_of(t.begin() + 1, t.end() - 1, [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A figure, or text that holds one ("$9,594 or less", "Greater than $25,771").
+bool HoldsFigure(const TableLayout::Piece* piece) {
+    return piece->figure || std::any_of(piece->words.begin(), piece->words.end(), [](const TableLayout::Word& w) { return w.figure; });
+}
+
+// Whether the rows with text over a point are few beside those that leave it open: no more than a
+// tenth of all, or a quarter of those that leave it open (a title line with a date over a
+// timetable's first two journeys).
+bool Few(size_t over, size_t open, size_t tenth) { return over <= tenth || 4 * over <= open; }
+
 size_t Filled(const std::vector<std::string>& cells) {
     return static_cast<size_t>(std::count_if(cells.begin(), cells.end(), [](const std::string& c) { return !c.empty(); }));
 }
@@ -302,36 +312,74 @@ std::vector<TableLayout::Column> TableLayout::Columns(const std::vector<const Ro
     return columns;
 }
 
-// The runs of bins over `within` that more than `needed` of the rows' pieces cover.
-std::vector<TableLayout::Column> TableLayout::Runs(const std::vector<std::vector<const Piece*>>& rows, Column within, size_t needed) {
+// The parts of `within` between the gaps the rows show. A point lies in a gap where two rows or
+// more leave it open with text on both sides of it, and no more than a tenth of the rows have text
+// over it, or more rows leave it open than cover it: a line of prose beside a small table's rows,
+// or two wide label rows above it, reach over its columns' gaps in as many rows as the table has.
+// A gap that more than a tenth of the rows cover is taken only where it is a line wide: the words
+// of a row label set a little more than a space apart ("12 - 19 years") shift from row to row and
+// leave narrower gaps that most rows share.
+std::vector<TableLayout::Column> TableLayout::Ranges(const std::vector<std::vector<const Piece*>>& rows, Column within) {
     const auto bins = static_cast<size_t>(std::ceil((within.right - within.left) / kBin)) + 1;
-    if (bins > kMaxBins) return {};
-    std::vector<size_t> cover(bins, 0);
+    if (bins > kMaxBins) return {within};
+    std::vector<size_t> open(bins, 0), over(bins, 0);
+    std::vector<float> height(bins, 0);  // the lowest line among the rows that leave the point open
     for (const auto& row : rows) {
-        for (const Piece* piece : row) {
-            const float left = std::max(piece->left, within.left), right = std::min(piece->right, within.right);
-            if (right < left) continue;
-            const auto last = std::min(bins - 1, static_cast<size_t>((right - within.left) / kBin));
-            for (auto b = static_cast<size_t>((left - within.left) / kBin); b <= last; ++b) ++cover[b];
+        for (size_t b = 0; b < bins; ++b) {
+            const float x = within.left + (static_cast<float>(b) + 0.5f) * kBin;
+            const auto covers = [x](const Piece* p) { return p->left <= x && x <= p->right; };
+            if (std::any_of(row.begin(), row.end(), covers)) {
+                ++over[b];
+                continue;
+            }
+            const auto left = std::find_if(row.begin(), row.end(), [x](const Piece* p) { return p->right < x; });
+            const auto right = std::find_if(row.begin(), row.end(), [x](const Piece* p) { return p->left > x; });
+            if (left == row.end() || right == row.end()) continue;
+            const float line = std::min(PieceHeight(**left), PieceHeight(**right));
+            height[b] = open[b] == 0 ? line : std::min(height[b], line);
+            ++open[b];
         }
     }
-    std::vector<Column> runs;
-    for (size_t b = 0; b < bins; ++b) {
-        if (cover[b] <= needed) continue;
-        const float left = within.left + static_cast<float>(b) * kBin;
-        if (b > 0 && cover[b - 1] > needed) runs.back().right = left + kBin;
-        else runs.push_back(Column{left, left + kBin});
+    // Where no more than a tenth of the rows cover a run, its points so covered are the gap; a run
+    // that more cover throughout is one only where it is a line wide.
+    const size_t few = rows.size() / 10;
+    std::vector<char> gap(bins, 0);
+    for (size_t b = 0; b < bins;) {
+        size_t end = b;
+        bool clean = false;
+        for (; end < bins && open[end] >= 2 && (over[end] <= few || open[end] > over[end]); ++end) clean = clean || Few(over[end], open[end], few);
+        const auto from = height.begin() + static_cast<std::ptrdiff_t>(b), to = height.begin() + static_cast<std::ptrdiff_t>(end);
+        const bool wide = end > b && static_cast<float>(end - b) * kBin >= *std::min_element(from, to);
+        for (size_t g = b; g < end; ++g) gap[g] = clean ? Few(over[g], open[g], few) : wide;
+        b = std::max(end, b + 1);
     }
-    return runs;
+    std::vector<Column> ranges;
+    for (size_t b = 0; b < bins; ++b) {
+        if (gap[b]) continue;
+        const float left = within.left + static_cast<float>(b) * kBin;
+        if (b > 0 && !gap[b - 1] && !ranges.empty()) ranges.back().right = left + kBin;
+        else ranges.push_back(Column{left, left + kBin});
+    }
+    // A part reaches only as far as the rows' text in it: a heading over two parts falls to the one
+    // it overlaps most.
+    std::vector<Column> trimmed;
+    for (const Column& range : ranges) {
+        auto first = static_cast<size_t>((range.left - within.left) / kBin), last = std::min(bins, static_cast<size_t>((range.right - within.left) / kBin));
+        while (first < last && over[first] == 0) ++first;
+        while (last > first && over[last - 1] == 0) --last;
+        if (last > first) trimmed.push_back(Column{within.left + static_cast<float>(first) * kBin, within.left + static_cast<float>(last) * kBin});
+    }
+    return trimmed;
 }
 
 // A column that holds a figure and other pieces of one row set apart (a row's figures, "33 55"
-// under "Number Percent"; a stop and its first times; a label and its figures), where text across
-// the block (prose beside the table, title lines, a heading over a statement's labels and figures)
-// filled the gap between them: the rows that hold several pieces in it show where its own columns
-// lie. It is parted at every gap that no more than a tenth of those rows cover (a total set in bold
-// may be wider than the figures above it), once two rows or more show it. A note mark after a
-// figure ("10,000 (1)") stays with it: it neither counts nor parts.
+// under "Number Percent"; a stop and its first times; a label and its figures, "Lowest" and
+// "$9,594 or less"), where text across the block (prose beside the table, title lines, a heading
+// over a statement's labels and figures, wide label rows above a small table) filled the gap
+// between them: the rows that hold several pieces in it, one of them holding a figure, show where
+// its own columns lie (Ranges). A line of prose whose words are set far apart is no such row: it
+// holds more words than figures, and two such lines meeting at a word space parted the paragraph
+// there. A note mark after a figure ("10,000 (1)") stays with it: it neither counts nor parts.
 std::vector<TableLayout::Column> TableLayout::PartFigures(const std::vector<const Row*>& rows, const std::vector<Column>& columns) {
     std::vector<Column> parted;
     for (size_t c = 0; c < columns.size(); ++c) {
@@ -340,14 +388,14 @@ std::vector<TableLayout::Column> TableLayout::PartFigures(const std::vector<cons
             std::vector<const Piece*> here;
             for (const Piece* piece : row->pieces)
                 if (ColumnOf(*piece, columns) == c && !NoteMark(*piece)) here.push_back(piece);
-            const bool figure = std::any_of(here.begin(), here.end(), [](const Piece* p) { return p->figure; });
-            if (here.size() >= 2 && figure) figures.push_back(std::move(here));
+            const auto withFigure = static_cast<size_t>(std::count_if(here.begin(), here.end(), HoldsFigure));
+            if (here.size() >= 2 && withFigure > 0 && here.size() <= 2 * withFigure + 1) figures.push_back(std::move(here));
         }
         if (figures.size() < 2) {
             parted.push_back(columns[c]);
             continue;
         }
-        std::vector<Column> ranges = Runs(figures, columns[c], figures.size() / 10);
+        std::vector<Column> ranges = Ranges(figures, columns[c]);
         if (ranges.empty()) ranges.push_back(columns[c]);
         // The column's own edges stay where they were: its first and last part reach to them.
         ranges.front().left = std::min(ranges.front().left, columns[c].left);

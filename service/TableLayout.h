@@ -59,7 +59,7 @@ private:
     static bool Bridges(const Piece& piece, const std::vector<char>& open, float minX, const std::vector<const Row*>& rows);
     static std::vector<char> Busy(const std::vector<const Row*>& rows, bool sideways, float minX, size_t bins, size_t needed);
     std::vector<Column> Columns(const std::vector<const Row*>& rows) const;
-    static std::vector<Column> Runs(const std::vector<std::vector<const Piece*>>& rows, Column within, size_t needed);
+    static std::vector<Column> Ranges(const std::vector<std::vector<const Piece*>>& rows, Column within);
     static std::vector<Column> PartFigures(const std::vector<const Row*>& rows, const std::vector<Column>& columns);
     void AddBlock(const std::vector<const Row*>& rows, Grid& grid) const;
     static size_t ColumnOf(const Piece& piece, const std::vector<Column>& columns);

@@ -634,6 +634,7 @@ Slot Join(const std::vector<Piece>& pieces, const std::vector<size_t>& members, 
         } else if (before) {
             DocxWriter::Run tab = piece.runs.empty() ? DocxWriter::Run() : piece.runs.front();
             tab.text.assign(1, '\t');
+            tab.underline = false;  // the gap between two cells lies under no word
             slot.paragraph.runs.push_back(tab);
             slot.paragraph.tabs.push_back(std::max(0.0f, piece.left - page.left));
         }

@@ -641,6 +641,69 @@ TEST(ServiceConvert, PdfToExcelPartsAColumnWhereItsRowsSetFiguresApart) {
                          "Fees,12 (1),\n" + prose);
 }
 
+// A small table of salary ranges under two wide label rows, each a label with a code far right
+// ("Salary in 1994, 1997, and 2003 ... APRANSAL"): the labels filled the gap between the table's
+// row labels and its first ranges, which came out as one text cell ("Lowest $9,594 or less").
+// Below it, a line of prose whose words are set far apart, with a figure, reached over the
+// table's gaps as well.
+TEST(ServiceConvert, PdfToExcelPartsASmallTableUnderWideLabelRows) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::vector<std::tuple<int, int, std::string>> words = {
+        {72, 740, "Age received bachelor's degree"}, {490, 740, "AGEATBA"},
+        {72, 726, "Indicates the age at which the degree was received."},
+        {72, 700, "Salary in 1994, 1997, and 2003"}, {485, 700, "APRANSAL"},
+        {72, 686, "For each year, respondents were divided into four groups by salary."},
+        {185, 660, "1994"}, {293, 660, "1997"}, {419, 660, "2003"}};
+    const char* const labels[] = {"Lowest", "Lower middle", "Upper middle", "Highest"};
+    const char* const ranges[][3] = {{"$9,594 or less", "$22,400 or less", "$34,000 or less"},
+                                     {"$9,595-$17,992", "$22,401-$29,992", "$34,001-$48,000"},
+                                     {"$17,993-$25,771", "$29,993-$40,888", "$48,001-$66,900"},
+                                     {"Greater than $25,771", "Greater than $40,888", "Greater than $66,900"}};
+    for (int row = 0; row < 4; ++row) {
+        const int y = 646 - 14 * row;
+        words.emplace_back(77, y, labels[row]);
+        for (int c = 0; c < 3; ++c) words.emplace_back(std::array<int, 3>{185, 293, 419}[c], y, ranges[row][c]);
+    }
+    for (const auto& [x, text] : std::vector<std::pair<int, std::string>>{
+             {72, "In"}, {90, "1994,"}, {125, "respondents"}, {190, "reported"}, {240, "the"}, {265, "annual"}, {310, "salary"}, {350, "of"}, {370, "their"}, {405, "job."}})
+        words.emplace_back(x, 570, text);
+    std::string xlsx = Converted(service, "salary.pdf", PagesPdf({{PageContent(words), ""}}), "pdf-to-excel");
+    std::vector<std::string> sheets = SheetsAsCsv(xlsx, "pdf-to-excel-salary", 1);
+    ASSERT_EQ(sheets.size(), 1u) << "LibreOffice did not read the workbook";
+    EXPECT_NE(sheets[0].find("Lowest,\"$9,594 or less\",\"$22,400 or less\",\"$34,000 or less\"\n"), std::string::npos) << sheets[0];
+    EXPECT_NE(sheets[0].find("Highest,\"Greater than $25,771\",\"Greater than $40,888\",\"Greater than $66,900\"\n"), std::string::npos)
+        << sheets[0];
+}
+
+// A line of prose under a small table whose caption runs across it, the prose's words set far
+// apart (justified), two of them figures: it was taken for a row of the table, and the column was
+// parted at each of its word spaces, the line spread over as many cells as it has words. It is cut
+// at most where the table's columns are.
+TEST(ServiceConvert, PdfToExcelKeepsProseSetFarApartUnderATableToTheTablesColumns) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::vector<std::tuple<int, int, std::string>> words = {
+        {72, 740, "Table 3: the frequency and the proportion of respondents who were able to answer"}, {470, 740, "zero to three"},
+        {72, 714, "answers"}, {237, 714, "Freq."}, {321, 714, "Percent"}, {405, 714, "Cum."}};
+    const char* const rows[][4] = {{"0", "871", "43.3", "43.3"}, {"1", "434", "21.6", "64.9"}, {"2", "403", "20.0", "84.9"}, {"3", "303", "15.1", "100.0"}};
+    for (int row = 0; row < 4; ++row)
+        for (int c = 0; c < 4; ++c) words.emplace_back(std::array<int, 4>{80, 237, 321, 405}[c], 700 - 12 * row, rows[row][c]);
+    for (const auto& [x, text] : std::vector<std::pair<int, std::string>>{
+             {73, "4.3%"}, {104, "of"}, {119, "the"}, {141, "respondents"}, {208, "answer"}, {248, "none"}, {278, "of"}, {293, "the"},
+             {315, "questions"}, {368, "correctly"}, {413, "and"}, {437, "11.2%"}, {472, "give"}, {497, "six"}})
+        words.emplace_back(x, 640, text);
+    std::string xlsx = Converted(service, "answers.pdf", PagesPdf({{PageContent(words), ""}}), "pdf-to-excel");
+    std::vector<std::string> sheets = SheetsAsCsv(xlsx, "pdf-to-excel-prose", 1);
+    ASSERT_EQ(sheets.size(), 1u) << "LibreOffice did not read the workbook";
+    const size_t table = sheets[0].find("\n0,871,43.3,43.3");
+    ASSERT_NE(table, std::string::npos) << sheets[0];
+    EXPECT_NE(sheets[0].find("\n1,434,21.6,64.9"), std::string::npos) << sheets[0];
+    const std::string row = sheets[0].substr(table + 1, sheets[0].find('\n', table + 1) - table - 1);
+    const std::string prose = sheets[0].substr(sheets[0].rfind('\n', sheets[0].size() - 2) + 1);
+    EXPECT_LE(std::count(prose.begin(), prose.end(), ','), std::count(row.begin(), row.end(), ',')) << sheets[0];
+}
+
 // Column heads set a word's space apart in one line of text, a year over its figures and the
 // change beside it ("2016   % Chg", the gap after the year a little wider than a space): each
 // head is a cell over its own column (they were one text cell, "2016 % Chg").
@@ -656,6 +719,34 @@ TEST(ServiceConvert, PdfToExcelPartsColumnHeadsSetInOneLine) {
     std::vector<std::string> sheets = SheetsAsCsv(xlsx, "pdf-to-excel-heads", 1);
     ASSERT_EQ(sheets.size(), 1u) << "LibreOffice did not read the workbook";
     EXPECT_EQ(sheets[0], "Crime,2017,2016,% Chg\nMurder,0,0,-100.0\nRape,1,3,-66.7\nRobbery,16,25,-36.0\n");
+}
+
+// A timetable's first two journeys set close together under a title line whose date runs over
+// the gap between them ("12th December to 10th January 2016"): the title is a row of the column
+// too, for it holds a figure, and its one line over the gap kept the times in one text cell
+// ("0610 0710") beside the four rows that leave the gap open.
+TEST(ServiceConvert, PdfToExcelPartsCloseTimesUnderATitleWithADate) {
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    // Set in 8 points, as timetables are: the times stand half a line apart.
+    const auto text = [](double x, int y, const std::string& s) {
+        return "BT /F1 8 Tf " + std::to_string(x) + " " + std::to_string(y) + " Td (" + s + ") Tj ET\n";
+    };
+    std::string page = text(30, 720, "university vacation") + text(101, 720, "12th December - 10th January 2016");
+    const char* const stops[] = {"Upper Parade", "Parish Church", "Gainsborough Drive East", "St Helens Road"};
+    for (int row = 0; row < 4; ++row) {
+        const int y = 706 - 10 * row;
+        page += text(30, y, stops[row]) + text(197.9, y, "06" + std::to_string(10 + row)) +
+                text(218.6, y, "07" + std::to_string(10 + row)) + text(239.3, y, "08" + std::to_string(10 + row));
+    }
+    std::string xlsx = Converted(service, "vacation.pdf", PagesPdf({{page, ""}}), "pdf-to-excel");
+    std::vector<std::string> sheets = SheetsAsCsv(xlsx, "pdf-to-excel-vacation", 1);
+    ASSERT_EQ(sheets.size(), 1u) << "LibreOffice did not read the workbook";
+    for (int row = 0; row < 4; ++row) {
+        const std::string n = std::to_string(10 + row);
+        EXPECT_NE(sheets[0].find(std::string(stops[row]) + ","), std::string::npos) << sheets[0];
+        EXPECT_NE(sheets[0].find(",06" + n + ",07" + n + ",08" + n + "\n"), std::string::npos) << sheets[0];
+    }
 }
 
 // A timetable under two title lines that run across its stops and first journeys: the titles

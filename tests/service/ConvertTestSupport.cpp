@@ -1,6 +1,7 @@
 #include "service/ConvertTestSupport.h"
 
 #include "common/PdfBuilder.h"
+#include "common/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,19 @@ std::string PrintedByOffice(const std::string& folder, const std::string& docx) 
         return {};
     std::string printed = folder + "/back/" + docx.substr(0, docx.rfind('.')) + ".pdf";
     return std::ifstream(printed).good() ? printed : std::string();
+}
+
+WordDocument ConvertedToWord(ServiceProcess& service, const std::string& scratch, const std::string& stem,
+                             const std::string& pdf, bool print) {
+    WordDocument word{MakeScratchDir(scratch), {}, {}};
+    WriteAll(word.folder + "/" + stem + ".pdf", pdf);
+    const std::string docx = Converted(service, stem + ".pdf", pdf, "pdf-to-word");
+    if (docx.rfind("PK", 0) != 0) return ADD_FAILURE() << "the service wrote no Word document", word;
+    word.docx = stem + ".docx";
+    WriteAll(word.folder + "/" + word.docx, docx);
+    if (print && (word.printed = PrintedByOffice(word.folder, word.docx)).empty())
+        ADD_FAILURE() << "LibreOffice did not print the document";
+    return word;
 }
 
 Pixels ReadPnm(const std::string& file) {

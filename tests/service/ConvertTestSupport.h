@@ -30,6 +30,16 @@ void WriteAll(const std::string& path, const std::string& bytes);
 // path, or "" when it did not.
 std::string PrintedByOffice(const std::string& folder, const std::string& docx);
 
+// A PDF converted to Word in a scratch folder of its own: the folder, the .docx's name in it, and
+// the path of LibreOffice's print of it; a name is "" when its step failed or was not asked for.
+struct WordDocument {
+    std::string folder, docx, printed;
+};
+// pdf written as stem.pdf in a new scratch folder (named after scratch), converted by the service
+// to stem.docx there and, when print, printed by LibreOffice; a step that fails is reported.
+WordDocument ConvertedToWord(ServiceProcess& service, const std::string& scratch, const std::string& stem,
+                             const std::string& pdf, bool print = true);
+
 // Whether every word appears in text, in the order given; the first missing or misplaced one in why.
 bool InOrder(const std::string& text, const std::vector<std::string>& words, std::string& why);
 

@@ -61,11 +61,9 @@ const Picture* WithColour(const std::vector<Picture>& pictures, const std::funct
 TEST(ServiceConvert, PdfToWordStoresPicturesUprightWithTheirTransparency) {
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
-    std::string docx = Converted(service, "masked.pdf", MaskedPicturesPdf(), "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word-masks");
-    WriteAll(folder + "/masked.docx", docx);
-    std::vector<Picture> pictures = PicturesOf(folder, "masked.docx");
+    const auto [folder, docx, printed] = ConvertedToWord(service, "pdf-to-word-masks", "masked", MaskedPicturesPdf());
+    ASSERT_FALSE(printed.empty());
+    std::vector<Picture> pictures = PicturesOf(folder, docx);
     ASSERT_EQ(pictures.size(), 3u);
 
     const Picture* flag = WithColour(pictures, Red);
@@ -87,8 +85,6 @@ TEST(ServiceConvert, PdfToWordStoresPicturesUprightWithTheirTransparency) {
     EXPECT_LT(bar->alpha.At(bar->alpha.width - 1, 0)[0], 5) << "the colour key's surround is transparent";
 
     // Printed by LibreOffice: red above blue, and white where the logo and the bar are transparent.
-    std::string printed = PrintedByOffice(folder, "masked.docx");
-    ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdftoppm -r 36 -f 1 -l 1 '" + printed + "' page && pdftotext '" + printed + "' words.txt"), 0);
     Pixels page = ReadPnm(ReadAll(folder + "/page-1.ppm"));
     ASSERT_GT(page.width, 0);
@@ -113,11 +109,7 @@ TEST(ServiceConvert, PdfToWordStoresPicturesUprightWithTheirTransparency) {
 TEST(ServiceConvert, PdfToWordLeavesOutTextThePageDoesNotShow) {
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
-    std::string docx = Converted(service, "scan.pdf", MaskedPicturesPdf(), "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word-hidden");
-    WriteAll(folder + "/scan.docx", docx);
-    std::string printed = PrintedByOffice(folder, "scan.docx");
+    const auto [folder, docx, printed] = ConvertedToWord(service, "pdf-to-word-hidden", "scan", MaskedPicturesPdf());
     ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdftotext '" + printed + "' words.txt"), 0);
     std::string words = ReadAll(folder + "/words.txt");
@@ -133,11 +125,7 @@ TEST(ServiceConvert, PdfToWordLeavesOutTextThePageDoesNotShow) {
 TEST(ServiceConvert, PdfToWordLeavesOutTextThePageCovers) {
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
-    const std::string docx = Converted(service, "covered.pdf", CoveredTextPdf(), "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    const std::string folder = MakeScratchDir("pdf-to-word-covered");
-    WriteAll(folder + "/covered.docx", docx);
-    const std::string printed = PrintedByOffice(folder, "covered.docx");
+    const auto [folder, docx, printed] = ConvertedToWord(service, "pdf-to-word-covered", "covered", CoveredTextPdf());
     ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdftotext '" + printed + "' words.txt"), 0);
     const std::string words = ReadAll(folder + "/words.txt");
@@ -178,17 +166,13 @@ TEST(ServiceConvert, PdfToWordKeepsTheStampsAPageShows) {
          stream("/Type /XObject /Subtype /Form /BBox [0 0 200 100] /Group << /S /Transparency /CS /DeviceGray >>", mask),
          "<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /T (Send) /Rect [72 300 172 330] /F 4 /AP << /N 14 0 R >> >>",
          "<< /Fields [12 0 R] >>", stream("/Type /XObject /Subtype /Form /BBox [0 0 100 30]", button)});
-    std::string docx = Converted(service, "stamps.pdf", pdf, "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word-stamps");
-    WriteAll(folder + "/stamps.docx", docx);
-    std::vector<Picture> pictures = PicturesOf(folder, "stamps.docx");
+    const auto [folder, docx, printed] = ConvertedToWord(service, "pdf-to-word-stamps", "stamps", pdf);
+    ASSERT_FALSE(printed.empty());
+    std::vector<Picture> pictures = PicturesOf(folder, docx);
     EXPECT_NE(WithColour(pictures, Red), nullptr) << "the flag's stamp is missing";
     EXPECT_NE(WithColour(pictures, Green), nullptr) << "the bar's stamp is missing";
     EXPECT_NE(WithColour(pictures, Purple), nullptr) << "the push button is missing";
     // Printed by LibreOffice: the flag red above blue right of the bar, the bar below the page's line.
-    std::string printed = PrintedByOffice(folder, "stamps.docx");
-    ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdftoppm -r 36 -f 1 -l 1 '" + printed + "' page && pdftotext '" + printed + "' words.txt"), 0);
     Pixels shown = ReadPnm(ReadAll(folder + "/page-1.ppm"));
     ASSERT_GT(shown.width, 0);
@@ -230,12 +214,7 @@ TEST(ServiceConvert, PdfToWordPlacesTurnedPicturesTurned) {
                                 "<< /Length " + std::to_string(scan.size()) + " >>\nstream\n" + scan + "\nendstream"});
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
-    std::string docx = Converted(service, "turned.pdf", pdf, "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word-turned");
-    WriteAll(folder + "/turned.docx", docx);
-    WriteAll(folder + "/turned.pdf", pdf);
-    std::string printed = PrintedByOffice(folder, "turned.docx");
+    const auto [folder, docx, printed] = ConvertedToWord(service, "pdf-to-word-turned", "turned", pdf);
     ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdftoppm -r 20 '" + printed + "' out && pdftoppm -r 20 turned.pdf source"), 0);
     for (const char* n : {"1", "2"}) {
@@ -270,12 +249,7 @@ TEST(ServiceConvert, PdfToWordKeepsFiguresDrawnWithPaths) {
     const std::string pdf = PicturePagePdf({}, content);
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
-    std::string docx = Converted(service, "chart.pdf", pdf, "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word-drawings");
-    WriteAll(folder + "/chart.docx", docx);
-    WriteAll(folder + "/chart.pdf", pdf);
-    std::string printed = PrintedByOffice(folder, "chart.docx");
+    const auto [folder, docx, printed] = ConvertedToWord(service, "pdf-to-word-drawings", "chart", pdf);
     ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdftoppm -r 20 -f 1 -l 1 '" + printed + "' out && pdftoppm -r 20 chart.pdf source && "
                             "pdftotext -bbox '" + printed + "' words.html"), 0);
@@ -306,10 +280,7 @@ TEST(ServiceConvert, PdfToWordKeepsFiguresDrawnWithPaths) {
 bool DrawnBeside(const std::string& source, int dpi, Pixels& page, Pixels& printedPage) {
     ServiceProcess service;
     if (!service.Start()) return false;
-    const std::string docx = Converted(service, "real.pdf", ReadAll(source), "pdf-to-word");
-    const std::string folder = MakeScratchDir("pdf-to-word-real");
-    WriteAll(folder + "/real.docx", docx);
-    const std::string printed = docx.rfind("PK", 0) == 0 ? PrintedByOffice(folder, "real.docx") : "";
+    const auto [folder, docx, printed] = ConvertedToWord(service, "pdf-to-word-real", "real", ReadAll(source));
     const std::string draw = "pdftoppm -r " + std::to_string(dpi) + " -f 1 -l 1 '";
     if (printed.empty() || RunIn(folder, draw + printed + "' out && " + draw + source + "' source") != 0) return false;
     page = ReadPnm(ReadAll(folder + "/source-1.ppm"));
@@ -346,12 +317,7 @@ TEST(ServiceConvert, PdfToWordShowsAWhitePanelOverItsGroundAsThePageDoes) {
     const std::string pdf = PanelOverGroundPdf();
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
-    const std::string docx = Converted(service, "panel.pdf", pdf, "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    const std::string folder = MakeScratchDir("pdf-to-word-panel");
-    WriteAll(folder + "/panel.docx", docx);
-    WriteAll(folder + "/panel.pdf", pdf);
-    const std::string printed = PrintedByOffice(folder, "panel.docx");
+    const auto [folder, docx, printed] = ConvertedToWord(service, "pdf-to-word-panel", "panel", pdf);
     ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdftoppm -r 36 -f 1 -l 1 '" + printed + "' out && pdftoppm -r 36 panel.pdf source"), 0);
     const Pixels source = ReadPnm(ReadAll(folder + "/source-1.ppm")), out = ReadPnm(ReadAll(folder + "/out-1.ppm"));
@@ -529,11 +495,8 @@ TEST(ServiceConvert, PdfToWordKeepsARuledPageOnOnePage) {
     }
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
-    std::string docx = Converted(service, "ruled.pdf", PicturePagePdf({}, content), "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word-rules");
-    WriteAll(folder + "/ruled.docx", docx);
-    std::string printed = PrintedByOffice(folder, "ruled.docx");
+    const auto [folder, docx, printed] =
+        ConvertedToWord(service, "pdf-to-word-rules", "ruled", PicturePagePdf({}, content));
     ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdfinfo '" + printed + "' > info.txt && pdftoppm -r 20 -f 1 -l 1 '" + printed + "' out"), 0);
     EXPECT_NE(ReadAll(folder + "/info.txt").find("Pages:           1\n"), std::string::npos) << ReadAll(folder + "/info.txt");
@@ -546,6 +509,26 @@ TEST(ServiceConvert, PdfToWordKeepsARuledPageOnOnePage) {
         rules += dark > page.width / 2 ? 1 : 0;
     }
     EXPECT_GE(rules, 6) << "rows of rules";
+}
+
+// A row of two cells far apart, the second's word underlined by a rule the page draws under it: the
+// word is underlined in the document, and the tab that sets it at its place is not (the line ran
+// from the first cell to the word).
+TEST(ServiceConvert, PdfToWordUnderlinesAWordInACellWithoutTheGapBeforeIt) {
+    const std::string content = "BT /F1 12 Tf 72 700 Td (Total) Tj ET\n"
+                                "BT /F1 12 Tf 360 700 Td (amount) Tj ET\n"
+                                "360 697.4 39 0.6 re f\n";
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    std::string docx = Converted(service, "cells.pdf", PicturePagePdf({}, content), "pdf-to-word");
+    ASSERT_EQ(docx.rfind("PK", 0), 0u);
+    std::string folder = MakeScratchDir("pdf-to-word-cell-underline");
+    WriteAll(folder + "/cells.docx", docx);
+    ASSERT_EQ(RunIn(folder, "(unzip -p cells.docx word/document.xml > document.xml)"), 0);
+    const std::string xml = ReadAll(folder + "/document.xml");
+    EXPECT_NE(xml.find("<w:u w:val=\"single\"/></w:rPr><w:t xml:space=\"preserve\">amount"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("<w:u w:val=\"single\"/></w:rPr><w:tab/>"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find("<w:drawing>"), std::string::npos) << "the rule kept as a figure";
 }
 
 // A filled-in form: the labels are the page's text, the values live in the fields' appearances (a
@@ -576,11 +559,7 @@ std::string FilledFormPdf() {
 TEST(ServiceConvert, PdfToWordAndTextKeepFilledInFormValues) {
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
-    std::string docx = Converted(service, "form.pdf", FilledFormPdf(), "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word-form");
-    WriteAll(folder + "/form.docx", docx);
-    std::string printed = PrintedByOffice(folder, "form.docx");
+    const auto [folder, docx, printed] = ConvertedToWord(service, "pdf-to-word-form", "form", FilledFormPdf());
     ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdftotext -layout '" + printed + "' words.txt"), 0);
     std::string words = ReadAll(folder + "/words.txt"), why;

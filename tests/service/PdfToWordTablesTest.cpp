@@ -3,8 +3,6 @@
 // LibreOffice prints the document and Poppler reads it.
 #include "service/ConvertTestSupport.h"
 
-#include "common/TestEnvironment.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -20,17 +18,18 @@ namespace {
 
 struct Word {
     std::string text;
-    float x, y, right;
+    float x, y, right, bottom;
 };
 
 // The words of a PDF's first page as `pdftotext -bbox` places them (points from the upper left).
 std::vector<Word> WordsOf(const std::string& folder, const std::string& pdf) {
     if (RunIn(folder, "pdftotext -f 1 -l 1 -bbox '" + pdf + "' words.html") != 0) return {};
     const std::string html = ReadAll(folder + "/words.html");
-    static const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+    static const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)"[^>]*>([^<]*)</word>)re");
     std::vector<Word> words;
     for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it)
-        words.push_back({(*it)[4].str(), std::stof((*it)[1].str()), std::stof((*it)[2].str()), std::stof((*it)[3].str())});
+        words.push_back({(*it)[5].str(), std::stof((*it)[1].str()), std::stof((*it)[2].str()), std::stof((*it)[3].str()),
+                         std::stof((*it)[4].str())});
     return words;
 }
 
@@ -42,14 +41,11 @@ const Word* Find(const std::vector<Word>& words, const std::string& text, float 
 }
 
 // The real PDF at source converted to Word by the service and printed by LibreOffice in a scratch
-// folder of that name; the printed PDF's path, empty when a step failed.
-std::string PrintedWord(const std::string& source, const std::string& folder) {
+// folder named after scratch; a failed step leaves printed empty.
+WordDocument PrintedWord(const std::string& source, const std::string& scratch) {
     ServiceProcess service;
     if (!service.Start()) return {};
-    std::string docx = Converted(service, "source.pdf", ReadAll(source), "pdf-to-word");
-    if (docx.rfind("PK", 0) != 0) return {};
-    WriteAll(folder + "/converted.docx", docx);
-    return PrintedByOffice(folder, "converted.docx");
+    return ConvertedToWord(service, scratch, "source", ReadAll(source));
 }
 
 // Table 325 of the Statistical Abstract's page (tests/data/tables): rows whose label, first and last
@@ -59,7 +55,7 @@ std::string PrintedWord(const std::string& source, const std::string& folder) {
 // line of their own beside the next row's label.
 TEST(ServiceConvert, PdfToWordKeepsATablesRowsWithTheirLabelsAndColumns) {
     const std::string source = ORVEND_SOURCE_DIR "/tests/data/tables/12s0324.pdf";
-    const std::string folder = MakeScratchDir("pdf-to-word-tables"), printed = PrintedWord(source, folder);
+    const auto [folder, docx, printed] = PrintedWord(source, "pdf-to-word-tables");
     ASSERT_FALSE(printed.empty());
     const std::vector<Word> page = WordsOf(folder, source), print = WordsOf(folder, printed);
     ASSERT_FALSE(page.empty());
@@ -103,12 +99,8 @@ TEST(ServiceConvert, PdfToWordSetsATablePrintedSidewaysUpright) {
                        " Tm (" + rows[r][c] + ") Tj ET\n";
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
-    std::string docx = Converted(service, "sideways.pdf", TwoPagePdf(content, "BT /F1 12 Tf 72 700 Td (Notes) Tj ET"),
-                                 "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word-sideways");
-    WriteAll(folder + "/sideways.docx", docx);
-    std::string printed = PrintedByOffice(folder, "sideways.docx");
+    const auto [folder, docx, printed] = ConvertedToWord(
+        service, "pdf-to-word-sideways", "sideways", TwoPagePdf(content, "BT /F1 12 Tf 72 700 Td (Notes) Tj ET"));
     ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdftotext -layout -f 1 -l 1 '" + printed + "' table.txt"), 0);
     const std::string text = ReadAll(folder + "/table.txt");
@@ -133,7 +125,7 @@ TEST(ServiceConvert, PdfToWordSetsATablePrintedSidewaysUpright) {
 // 125 pt below its grid, and the article's lines ran across the sidebar.
 TEST(ServiceConvert, PdfToWordKeepsASidebarBesideTheArticle) {
     const std::string source = ORVEND_SOURCE_DIR "/tests/data/layout/pdfjs_wikipedia.pdf";
-    const std::string folder = MakeScratchDir("pdf-to-word-sidebar"), printed = PrintedWord(source, folder);
+    const auto [folder, docx, printed] = PrintedWord(source, "pdf-to-word-sidebar");
     ASSERT_FALSE(printed.empty());
     const std::vector<Word> page = WordsOf(folder, source), print = WordsOf(folder, printed);
     for (const char* label : {"Original", "Developer(s)", "Repository", "Platform", "License"}) {
@@ -147,15 +139,58 @@ TEST(ServiceConvert, PdfToWordKeepsASidebarBesideTheArticle) {
     // The sidebar's column, from its first row to its last, holds none of the article's words.
     const Word *first = Find(page, "Original"), *last = Find(page, "License");
     for (const Word& word : print)
-        if (word.y > first->y && word.y < last->y) EXPECT_FALSE(word.x < first->x - 8 && word.right > first->x) << word.text;
+        if (word.y > first->y && word.y < last->y) {
+            EXPECT_FALSE(word.x < first->x - 8 && word.right > first->x) << word.text;
+        }
+}
+
+// The same article's links are underlined by thin rules the page draws under their words. In the
+// printed document each link word has its line just under it, and no word of the article is struck
+// through. The rules stayed at their places on the page while the words reflowed: they lay under
+// other words, and one ran through "PDF documents".
+TEST(ServiceConvert, PdfToWordUnderlinesTheWordsThePageUnderlines) {
+    const std::string source = ORVEND_SOURCE_DIR "/tests/data/pages/pdfjs_wikipedia.pdf";
+    const auto [folder, docx, printed] = PrintedWord(source, "pdf-to-word-underlines");
+    ASSERT_FALSE(printed.empty());
+    const int dpi = 150;
+    ASSERT_EQ(RunIn(folder, "pdftoppm -r 150 -f 1 -l 1 '" + printed + "' printed"), 0);
+    const Pixels page = ReadPnm(ReadAll(folder + "/printed-1.ppm"));
+    ASSERT_GT(page.width, 0);
+    const float scale = dpi / 72.0f;
+    // Whether a row of pixels from y0 to y1 (points) is marked over nine tenths of the word's width.
+    auto ruled = [&](const Word& word, float y0, float y1) {
+        const int x0 = static_cast<int>(word.x * scale) + 1, x1 = static_cast<int>(word.right * scale) - 1;
+        for (int y = static_cast<int>(y0 * scale); y <= static_cast<int>(y1 * scale) && y < page.height; ++y) {
+            int marked = 0;
+            for (int x = x0; x <= x1 && x < page.width; ++x) marked += page.At(x, y)[0] < 200 || page.At(x, y)[2] < 200 ? 1 : 0;
+            if (x1 > x0 && marked >= (x1 - x0 + 1) * 9 / 10) return true;
+        }
+        return false;
+    };
+    const std::vector<Word> print = WordsOf(folder, printed);
+    for (const char* link : {"JavaScript", "Canvas.", "Thunderbird,", "Dropbox,", "sandboxed"}) {
+        SCOPED_TRACE(link);
+        const Word* word = Find(print, link);
+        ASSERT_NE(word, nullptr);
+        EXPECT_TRUE(ruled(*word, word->y + 0.7f * (word->bottom - word->y), word->bottom + 0.2f * (word->bottom - word->y)));
+    }
+    // The article's lines above its heading "Behavior" (the rule under a heading, across the column,
+    // is a figure of its own).
+    const Word* behavior = Find(print, "Behavior");
+    ASSERT_NE(behavior, nullptr);
+    for (const Word& word : print)
+        if (word.text.size() > 2 && word.y < behavior->y && word.x < behavior->x + 340) {
+            EXPECT_FALSE(ruled(word, word.y + 0.3f * (word.bottom - word.y), word.y + 0.6f * (word.bottom - word.y)))
+                << word.text << " struck through";
+        }
 }
 
 // A court transcript's first page (tests/data/layout): its lines numbered 1 to 25 in a column beside
 // them, some of its lines read as paragraphs of two. Each printed line carries the text of its number.
 // Lines 13 and 14 were set after line 25, and line 3 after line 9, beside no number.
 TEST(ServiceConvert, PdfToWordKeepsNumberedLinesBesideTheirNumbers) {
-    const std::string folder = MakeScratchDir("pdf-to-word-numbered"),
-                      printed = PrintedWord(ORVEND_SOURCE_DIR "/tests/data/layout/scotus-transcript-p1.pdf", folder);
+    const auto [folder, docx, printed] =
+        PrintedWord(ORVEND_SOURCE_DIR "/tests/data/layout/scotus-transcript-p1.pdf", "pdf-to-word-numbered");
     ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdftotext -layout '" + printed + "' lines.txt"), 0);
     const std::string text = ReadAll(folder + "/lines.txt");
@@ -173,8 +208,8 @@ TEST(ServiceConvert, PdfToWordKeepsNumberedLinesBesideTheirNumbers) {
 // Each printed entry stands on a line of its own with its number at the line's end, on one page.
 // The entries ran together into one paragraph, their numbers at the starts of lines.
 TEST(ServiceConvert, PdfToWordSetsAContentsListOneEntryALine) {
-    const std::string folder = MakeScratchDir("pdf-to-word-contents"),
-                      printed = PrintedWord(ORVEND_SOURCE_DIR "/tests/data/layout/bug886717.pdf", folder);
+    const auto [folder, docx, printed] =
+        PrintedWord(ORVEND_SOURCE_DIR "/tests/data/layout/bug886717.pdf", "pdf-to-word-contents");
     ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdftotext -layout '" + printed + "' contents.txt"), 0);
     const std::string text = ReadAll(folder + "/contents.txt");
@@ -195,8 +230,8 @@ TEST(ServiceConvert, PdfToWordSetsAContentsListOneEntryALine) {
 // over onto a second page each). Taken for a sidebar, the last columns were set in frames that do
 // not break across pages, and the tables took 9.
 TEST(ServiceConvert, PdfToWordKeepsATablesLastColumnsInTheFlow) {
-    const std::string folder = MakeScratchDir("pdf-to-word-plan"),
-                      printed = PrintedWord(ORVEND_SOURCE_DIR "/tests/data/layout/chelsea-plan-p26-30.pdf", folder);
+    const auto [folder, docx, printed] =
+        PrintedWord(ORVEND_SOURCE_DIR "/tests/data/layout/chelsea-plan-p26-30.pdf", "pdf-to-word-plan");
     ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "{ pdfinfo '" + printed + "' > info.txt; }"), 0);
     std::smatch pages;
@@ -210,14 +245,16 @@ TEST(ServiceConvert, PdfToWordKeepsATablesLastColumnsInTheFlow) {
 // title. Kept at its place with the panel, the title lost its room in the flow and the paragraph was
 // printed over it.
 TEST(ServiceConvert, PdfToWordKeepsATitlePictureAboveTheTextBelowIt) {
-    const std::string folder = MakeScratchDir("pdf-to-word-title"),
-                      printed = PrintedWord(ORVEND_SOURCE_DIR "/tests/data/layout/chrome-text-selection-markedContent.pdf", folder);
+    const auto [folder, docx, printed] =
+        PrintedWord(ORVEND_SOURCE_DIR "/tests/data/layout/chrome-text-selection-markedContent.pdf",
+                    "pdf-to-word-title");
     ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdftoppm -r 72 -f 1 -l 1 -x 0 -y 0 -W 300 -H 100 '" + printed + "' top"), 0);
     const Pixels top = ReadPnm(ReadAll(folder + "/top-1.ppm"));
     const std::array<int, 4> title = BoxOf(top, [](const unsigned char* p) { return p[2] > 150 && p[0] < 100; });
     ASSERT_GE(title[0], 0) << "no title";
-    const Word* first = Find(WordsOf(folder, printed), "reiterate");
+    const std::vector<Word> words = WordsOf(folder, printed);
+    const Word* first = Find(words, "reiterate");
     ASSERT_NE(first, nullptr);
     EXPECT_GE(first->y, title[3] - 1) << "the first paragraph runs over the title";
 }
@@ -246,12 +283,13 @@ TEST(ServiceConvert, PdfToWordKeepsAChartsLabelsOnTheChart) {
     }
     content += "BT /F1 11 Tf 14 TL 60 380 Td (Figures were taken from the public repositories of the project and counted) Tj "
                "(by the month in which each change was made, from September of the first year onwards.) ' ET\n";
-    const std::string folder = MakeScratchDir("pdf-to-word-chart-labels");
     const std::string red = std::string("\xFF\x00\x00", 3);
     std::string logo = "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
                        "/Length 3 >>\nstream\n" + red + "\nendstream";
-    WriteAll(folder + "/charts.pdf", PicturePagePdf({{"Logo", logo}}, content));
-    const std::string printed = PrintedWord(folder + "/charts.pdf", folder);
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const auto [folder, docx, printed] =
+        ConvertedToWord(service, "pdf-to-word-chart-labels", "charts", PicturePagePdf({{"Logo", logo}}, content));
     ASSERT_FALSE(printed.empty());
     const std::vector<Word> page = WordsOf(folder, folder + "/charts.pdf"), print = WordsOf(folder, printed);
     ASSERT_FALSE(page.empty());

@@ -2,7 +2,6 @@
 #include "service/ConvertTestSupport.h"
 
 #include "common/PdfBuilder.h"
-#include "common/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +22,8 @@ TEST(ServiceConvert, PdfToWordReopensWithItsPagesInOrder) {
     ASSERT_TRUE(service.Start());
     const std::string pdf = TwoPagePdf(PageContent({{72, 700, "Harbour report first page"}, {72, 680, "tides and moorings"}}),
                                        PageContent({{72, 700, "Second page of the report"}}));
-    std::string docx = Converted(service, "report.pdf", pdf, "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word");
-    WriteAll(folder + "/report.docx", docx);
-    ASSERT_EQ(RunIn(folder, "HOME='" + folder + "' soffice -env:UserInstallation=file://" + folder +
-                                "/profile --headless --norestore --convert-to pdf --outdir back report.docx"),
-              0);
+    const auto [folder, docx, printed] = ConvertedToWord(service, "pdf-to-word", "report", pdf);
+    ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdftotext -f 1 -l 1 back/report.pdf first.txt && pdftotext -f 2 back/report.pdf rest.txt"), 0);
     std::string first = ReadAll(folder + "/first.txt"), rest = ReadAll(folder + "/rest.txt");
     EXPECT_LT(first.find("Harbour report first page"), first.find("tides and moorings")) << first;
@@ -78,14 +72,8 @@ std::array<float, 2> PageSize(const std::string& info, int n) {
 TEST(ServiceConvert, PdfToWordKeepsEachPageOnItsOwnPageOfTheSameSize) {
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
-    std::string docx = Converted(service, "survey.pdf", ReportPdf(), "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word-pages");
-    WriteAll(folder + "/survey.docx", docx);
-    // The bound only ends a LibreOffice that hangs; it opens the document in seconds.
-    ASSERT_EQ(RunIn(folder, "HOME='" + folder + "' timeout -k 10 300 soffice -env:UserInstallation=file://" + folder +
-                                "/profile --headless --norestore --convert-to pdf --outdir back survey.docx"),
-              0);
+    const auto [folder, docx, printed] = ConvertedToWord(service, "pdf-to-word-pages", "survey", ReportPdf());
+    ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdfinfo -f 1 -l 9 back/survey.pdf > info.txt && pdffonts back/survey.pdf > fonts.txt && true"), 0);
     std::string info = ReadAll(folder + "/info.txt");
     EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
@@ -132,11 +120,7 @@ TEST(ServiceConvert, PdfToWordKeepsABooksPagesWhoseFaceTheOfficeSuiteLacks) {
                                  " the harbour master wrote the tides of the season into the ledger of the port, and every pilot read"});
         book.push_back({{612, 792}, LinesContent(lines), "/CropBox [61.2 28.8 550.8 763.2]"});
     }
-    std::string docx = Converted(service, "book.pdf", SizedPagesPdf(book), "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word-book");
-    WriteAll(folder + "/book.docx", docx);
-    std::string printed = PrintedByOffice(folder, "book.docx");
+    const auto [folder, docx, printed] = ConvertedToWord(service, "pdf-to-word-book", "book", SizedPagesPdf(book));
     ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdfinfo -f 1 -l 2 '" + printed + "' > info.txt && true"), 0);
     std::string info = ReadAll(folder + "/info.txt");
@@ -180,11 +164,8 @@ TEST(ServiceConvert, PdfToWordLeavesOutOrnamentsThePagesEdgeCuts) {
     std::vector<SizedPage> book;
     for (const std::vector<Line>& lines : pages)
         book.push_back({{480, 678}, LinesContent(lines), "/CropBox [41.76 41.76 438.24 636.24]"});
-    std::string docx = Converted(service, "title.pdf", SizedPagesPdf(book), "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word-ornaments");
-    WriteAll(folder + "/title.docx", docx);
-    std::string printed = PrintedByOffice(folder, "title.docx");
+    const auto [folder, docx, printed] =
+        ConvertedToWord(service, "pdf-to-word-ornaments", "title", SizedPagesPdf(book));
     ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdfinfo '" + printed + "' > info.txt && pdftotext -f 1 -l 1 '" + printed +
                                 "' page1.txt && pdftotext -f 2 -l 2 '" + printed + "' page2.txt"),
@@ -220,11 +201,8 @@ TEST(ServiceConvert, PdfToWordReadsAPageOfTwoColumnsColumnByColumn) {
             order.push_back(Numbered(side == std::string("West") ? "Wlist" : "Elist", i));
         }
     }
-    std::string docx = Converted(service, "paper.pdf", SizedPagesPdf({{{612, 792}, LinesContent(lines)}}), "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word-columns");
-    WriteAll(folder + "/paper.docx", docx);
-    std::string printed = PrintedByOffice(folder, "paper.docx");
+    const auto [folder, docx, printed] =
+        ConvertedToWord(service, "pdf-to-word-columns", "paper", SizedPagesPdf({{{612, 792}, LinesContent(lines)}}));
     ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdftotext '" + printed + "' paper.txt"), 0);
     std::string text = ReadAll(folder + "/paper.txt"), why;
@@ -283,11 +261,7 @@ std::vector<int> RowsWith(const std::string& ppm, bool red) {
 TEST(ServiceConvert, PdfToWordPlacesThePagesPictures) {
     ServiceProcess service;
     ASSERT_TRUE(service.Start());
-    std::string docx = Converted(service, "pictures.pdf", PicturesPdf(), "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word-pictures");
-    WriteAll(folder + "/pictures.docx", docx);
-    std::string printed = PrintedByOffice(folder, "pictures.docx");
+    const auto [folder, docx, printed] = ConvertedToWord(service, "pdf-to-word-pictures", "pictures", PicturesPdf());
     ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdfinfo '" + printed + "' > info.txt && pdftoppm -r 20 -f 1 -l 1 '" + printed +
                                 "' page && pdftotext -bbox -f 1 -l 1 '" + printed + "' words.html && true"),
@@ -324,11 +298,8 @@ TEST(ServiceConvert, PdfToWordMakesColumnFiguresSmallerToKeepThePage) {
             content += "BT /F1 10 Tf " + std::to_string(column == 0 ? 72 : 320) + " " +
                        std::to_string((column == 0 ? 460 : 736) - 12 * i) + " Td (" +
                        Numbered(column == 0 ? "West" : "East", i) + " words of this column run on here) Tj ET\n";
-    std::string docx = Converted(service, "figures.pdf", TwoPicturePdf(content), "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word-figures");
-    WriteAll(folder + "/figures.docx", docx);
-    std::string printed = PrintedByOffice(folder, "figures.docx");
+    const auto [folder, docx, printed] =
+        ConvertedToWord(service, "pdf-to-word-figures", "figures", TwoPicturePdf(content));
     ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdfinfo '" + printed + "' > info.txt && pdftoppm -r 20 -f 1 -l 1 '" + printed +
                                 "' page && pdftotext '" + printed + "' figures.txt && true"),
@@ -352,11 +323,8 @@ TEST(ServiceConvert, PdfToWordKeepsTouchingPicturesOnOneLine) {
                           "q 160 0 0 120 72 560 cm /Red Do Q\nq 160 0 0 120 232 560 cm /Blue Do Q\n"
                           "q 160 0 0 120 392 560 cm /Red Do Q\n"
                           "BT /F1 10 Tf 72 540 Td (Figure 3. Tides at the three quays) Tj ET\n";
-    std::string docx = Converted(service, "charts.pdf", TwoPicturePdf(content), "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word-charts");
-    WriteAll(folder + "/charts.docx", docx);
-    std::string printed = PrintedByOffice(folder, "charts.docx");
+    const auto [folder, docx, printed] =
+        ConvertedToWord(service, "pdf-to-word-charts", "charts", TwoPicturePdf(content));
     ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdftoppm -r 20 -f 1 -l 1 '" + printed + "' page"), 0);
     std::string ppm = ReadAll(folder + "/page-1.ppm");
@@ -376,11 +344,8 @@ TEST(ServiceConvert, PdfToWordJoinsAWordALineBrokeWithAHyphen) {
                                {72, 688, "F1", 10, "face for the pilots and the tide gauges of the North-"},
                                {72, 676, "F1", 10, "East quay, which the wardens read every single morning"},
                                {72, 664, "F1", 10, "before the boats go out to sea."}};
-    std::string docx = Converted(service, "broken.pdf", SizedPagesPdf({{{612, 792}, LinesContent(lines)}}), "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word-hyphen");
-    WriteAll(folder + "/broken.docx", docx);
-    std::string printed = PrintedByOffice(folder, "broken.docx");
+    const auto [folder, docx, printed] =
+        ConvertedToWord(service, "pdf-to-word-hyphen", "broken", SizedPagesPdf({{{612, 792}, LinesContent(lines)}}));
     ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdftotext -layout '" + printed + "' broken.txt"), 0);
     std::string text = ReadAll(folder + "/broken.txt");
@@ -403,11 +368,7 @@ TEST(ServiceConvert, PdfToWordJoinsAWordALineBrokeAtASoftHyphen) {
          "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Type /Encoding /BaseEncoding "
          "/WinAnsiEncoding /Differences [173 /sfthyphen] >> >>",
          "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"});
-    std::string docx = Converted(service, "soft.pdf", pdf, "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word-soft-hyphen");
-    WriteAll(folder + "/soft.docx", docx);
-    std::string printed = PrintedByOffice(folder, "soft.docx");
+    const auto [folder, docx, printed] = ConvertedToWord(service, "pdf-to-word-soft-hyphen", "soft", pdf);
     ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdftotext '" + printed + "' soft.txt"), 0);
     std::string text = ReadAll(folder + "/soft.txt");
@@ -437,11 +398,7 @@ TEST(ServiceConvert, PdfToWordReadsTextWhoseFontHasNoUnicodeFromThePagesPicture)
                                 "<< /Length " + std::to_string(contents[0].size()) + " >>\nstream\n" + contents[0] + "\nendstream",
                                 "<< /Length " + std::to_string(contents[1].size()) + " >>\nstream\n" + contents[1] + "\nendstream",
                                 "<< /Length " + std::to_string(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream"});
-    std::string docx = Converted(service, "lost.pdf", pdf, "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word-unmapped");
-    WriteAll(folder + "/lost.docx", docx);
-    std::string printed = PrintedByOffice(folder, "lost.docx");
+    const auto [folder, docx, printed] = ConvertedToWord(service, "pdf-to-word-unmapped", "lost", pdf);
     ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdfinfo '" + printed + "' > info.txt && true"), 0);
     EXPECT_NE(ReadAll(folder + "/info.txt").find("Pages:           2\n"), std::string::npos) << ReadAll(folder + "/info.txt");
@@ -497,10 +454,10 @@ TEST(ServiceConvert, PdfToWordSetsHeadingsAndListItemsAsParagraphsOfTheirOwn) {
         {72, 629, "F1", 10, "2. Waste is handed to the collection boat"},
         {72, 616, "F2", 12, "Fees of the year"},
         {72, 603, "F1", 10, "Fees are paid monthly at the office of the harbour master in the old custom house."}};
-    std::string docx = Converted(service, "rules.pdf", SizedPagesPdf({{{612, 792}, LinesContent(lines)}}), "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word-paragraphs");
-    WriteAll(folder + "/rules.docx", docx);
+    const WordDocument word = ConvertedToWord(service, "pdf-to-word-paragraphs", "rules",
+                                              SizedPagesPdf({{{612, 792}, LinesContent(lines)}}), false);
+    ASSERT_FALSE(word.docx.empty());
+    const std::string& folder = word.folder;
     ASSERT_EQ(RunIn(folder, "(unzip -p rules.docx word/document.xml > document.xml)"), 0);
     std::vector<std::string> paragraphs = ParagraphTexts(ReadAll(folder + "/document.xml"));
     std::string all;
@@ -533,11 +490,8 @@ TEST(ServiceConvert, PdfToWordLeavesOutGlyphsWithoutUnicode) {
             content += "BT /F1 11 Tf 40 " + std::to_string(y) + " Td (" + Numbered("Field", i) +
                        " name and number of the insured person) Tj ET\n";
     }
-    std::string docx = Converted(service, "form.pdf", MappedFontPagePdf(595, 842, content, LostCmap()), "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word-small-print");
-    WriteAll(folder + "/form.docx", docx);
-    std::string printed = PrintedByOffice(folder, "form.docx");
+    const auto [folder, docx, printed] =
+        ConvertedToWord(service, "pdf-to-word-small-print", "form", MappedFontPagePdf(595, 842, content, LostCmap()));
     ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdfinfo '" + printed + "' > info.txt && pdftotext '" + printed + "' form.txt"), 0);
     EXPECT_NE(ReadAll(folder + "/info.txt").find("Pages:           1\n"), std::string::npos) << ReadAll(folder + "/info.txt");
@@ -556,13 +510,9 @@ TEST(ServiceConvert, PdfToWordLeavesOutCharactersADocumentCannotHold) {
                              "1 begincodespacerange <00> <FF> endcodespacerange 3 beginbfchar <41> <FFFF> <42> <0001> "
                              "<43> <D800> endbfchar endcmap CMapName currentdict /CMap defineresource pop end end";
     const std::string content = "BT /F2 12 Tf 72 700 Td (Tide gauge ABC reading) Tj ET";
-    std::string docx = Converted(service, "gauge.pdf", MappedFontPagePdf(612, 792, content, cmap), "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word-odd");
-    WriteAll(folder + "/gauge.docx", docx);
-    ASSERT_EQ(RunIn(folder, "HOME='" + folder + "' timeout -k 10 300 soffice -env:UserInstallation=file://" + folder +
-                                "/profile --headless --norestore --convert-to pdf --outdir back gauge.docx"),
-              0);
+    const auto [folder, docx, printed] =
+        ConvertedToWord(service, "pdf-to-word-odd", "gauge", MappedFontPagePdf(612, 792, content, cmap));
+    ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdftotext back/gauge.pdf gauge.txt"), 0);
     std::string text = ReadAll(folder + "/gauge.txt"), why;
     EXPECT_TRUE(InOrder(text, {"Tide gauge", "reading"}, why)) << why << "\n" << text;
@@ -584,11 +534,8 @@ TEST(ServiceConvert, PdfToWordSetsThePartsOfAPageFromTheTopDown) {
         {400, 690, "F1", 10, "1,000.00"},
         {72, 676, "F1", 10, "Harbour dues"},
         {400, 676, "F1", 10, "250.00"}};
-    std::string docx = Converted(service, "invoice.pdf", SizedPagesPdf({{{612, 792}, LinesContent(lines)}}), "pdf-to-word");
-    ASSERT_EQ(docx.rfind("PK", 0), 0u);
-    std::string folder = MakeScratchDir("pdf-to-word-top-down");
-    WriteAll(folder + "/invoice.docx", docx);
-    std::string printed = PrintedByOffice(folder, "invoice.docx");
+    const auto [folder, docx, printed] =
+        ConvertedToWord(service, "pdf-to-word-top-down", "invoice", SizedPagesPdf({{{612, 792}, LinesContent(lines)}}));
     ASSERT_FALSE(printed.empty());
     ASSERT_EQ(RunIn(folder, "pdftotext '" + printed + "' invoice.txt"), 0);
     std::string text = ReadAll(folder + "/invoice.txt"), why;
