@@ -264,7 +264,9 @@ void AddRun(pugi::xml_node paragraph, const DocxWriter::Run& source, Media& medi
 void AddFrame(pugi::xml_node properties, const DocxWriter::Paragraph::Frame& frame) {
     pugi::xml_node node = properties.append_child("w:framePr");
     node.append_attribute("w:w") = Twips(frame.width).c_str();
-    node.append_attribute("w:wrap") = frame.through ? "through" : "around";
+    // LibreOffice lays out "through" as text wrapping around the frame, which pushed the flow aside
+    // (a form's foot line onto a page of its own); "none" is the overlay the flow runs under.
+    node.append_attribute("w:wrap") = frame.through ? "none" : "around";
     node.append_attribute("w:vAnchor") = "page";
     node.append_attribute("w:hAnchor") = "page";
     node.append_attribute("w:x") = Twips(frame.x).c_str();

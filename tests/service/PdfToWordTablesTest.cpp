@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -21,9 +22,11 @@ struct Word {
     float x, y, right, bottom;
 };
 
-// The words of a PDF's first page as `pdftotext -bbox` places them (points from the upper left).
-std::vector<Word> WordsOf(const std::string& folder, const std::string& pdf) {
-    if (RunIn(folder, "pdftotext -f 1 -l 1 -bbox '" + pdf + "' words.html") != 0) return {};
+// The words of a PDF's page (the first unless told) as `pdftotext -bbox` places them (points from
+// the upper left).
+std::vector<Word> WordsOf(const std::string& folder, const std::string& pdf, int number = 1) {
+    const std::string page = std::to_string(number);
+    if (RunIn(folder, "pdftotext -f " + page + " -l " + page + " -bbox '" + pdf + "' words.html") != 0) return {};
     const std::string html = ReadAll(folder + "/words.html");
     static const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)"[^>]*>([^<]*)</word>)re");
     std::vector<Word> words;
@@ -311,6 +314,24 @@ TEST(ServiceConvert, PdfToWordKeepsAChartsLabelsOnTheChart) {
             below = expected->y;
         }
     }
+}
+
+// pdf.js's filled-in tax form (tests/data/layout): the boxes of the signing block at the foot of its
+// second page hold sparse labels, which are set in frames over them. The page's other lines run
+// under those frames: "Here" of "Sign Here" keeps its place at the margin and the form's foot line
+// "Form 1040 (2010)" stays on the second page. Wrapped around the frames, the lines beside them were
+// pushed right and the foot line printed alone on a third page.
+TEST(ServiceConvert, PdfToWordRunsAFormsLinesUnderItsLabels) {
+    const auto [folder, docx, printed] =
+        PrintedWord(ORVEND_SOURCE_DIR "/tests/data/layout/prefilled_f1040.pdf", "pdf-to-word-form-labels");
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(RunIn(folder, "pdfinfo '" + printed + "' | grep -q '^Pages: *2$'"), 0) << "not printed on two pages";
+    const std::vector<Word> page = WordsOf(folder, printed, 2);
+    const Word* here = Find(page, "Here");
+    ASSERT_NE(here, nullptr);
+    EXPECT_LT(here->x, 45) << "the line beside the signing block's labels pushed aside";
+    EXPECT_TRUE(std::any_of(page.begin(), page.end(), [](const Word& word) { return word.text == "(2010)" && word.x > 500; }))
+        << "the foot line is not on the second page";
 }
 
 }  // namespace
