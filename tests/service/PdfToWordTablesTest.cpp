@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <regex>
@@ -332,6 +333,39 @@ TEST(ServiceConvert, PdfToWordRunsAFormsLinesUnderItsLabels) {
     EXPECT_LT(here->x, 45) << "the line beside the signing block's labels pushed aside";
     EXPECT_TRUE(std::any_of(page.begin(), page.end(), [](const Word& word) { return word.text == "(2010)" && word.x > 500; }))
         << "the foot line is not on the second page";
+}
+
+// A census table on a page of its own: a title over a ruled grid of 130 rows in small print, each
+// row a name and two figures. The grid's text is sparse on it, as a chart's labels are on a chart,
+// but so many lines make it a table: they stay in the document's flow after the title, row after
+// row, where a reader and a user editing it find them. Taken for labels, the rows were set as
+// frames first on the page, before the title.
+TEST(ServiceConvert, PdfToWordKeepsARuledTablesManyRowsInTheFlow) {
+    const int rows = 130, top = 740;
+    const float height = 5.2f;
+    std::string content = "BT /F1 14 Tf 36 760 Td (Checks by State) Tj ET\n0 g 0.5 w\n";
+    auto at = [](float value) { return std::to_string(value); };
+    for (int row = 0; row <= rows; ++row)
+        content += "36 " + at(top - height * row) + " m 576 " + at(top - height * row) + " l S\n";
+    for (int x : {36, 216, 396, 576})
+        content += at(x) + " " + at(top) + " m " + at(x) + " " + at(top - height * rows) + " l S\n";
+    std::vector<std::string> order = {"Checks by State"};
+    for (int row = 1; row <= rows; ++row) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Row%03d", row);
+        order.push_back(name);
+        const std::string y = at(top - height * row + 1.2f);
+        content += "BT /F1 4 Tf 40 " + y + " Td (" + name + ") Tj ET\nBT /F1 4 Tf 220 " + y + " Td (" + std::to_string(row * 8) +
+                   ") Tj ET\nBT /F1 4 Tf 400 " + y + " Td (" + std::to_string(row * 9) + ") Tj ET\n";
+    }
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const auto [folder, docx, printed] =
+        ConvertedToWord(service, "pdf-to-word-ruled-table", "census", PicturePagePdf({}, content), false);
+    ASSERT_FALSE(docx.empty());
+    ASSERT_EQ(RunIn(folder, "(unzip -p census.docx word/document.xml > document.xml)"), 0);
+    std::string why;
+    EXPECT_TRUE(InOrder(ReadAll(folder + "/document.xml"), order, why)) << why;
 }
 
 }  // namespace
