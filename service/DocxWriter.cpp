@@ -259,16 +259,22 @@ void AddRun(pugi::xml_node paragraph, const DocxWriter::Run& source, Media& medi
     AddRunText(run, source.text);
 }
 
-// A frame at its place of the page that the text around it flows beside; paragraphs in a row with
-// the same frame share it.
+// A frame at its place of the page that the text around it flows beside (or under); paragraphs in
+// a row with the same frame share it.
 void AddFrame(pugi::xml_node properties, const DocxWriter::Paragraph::Frame& frame) {
     pugi::xml_node node = properties.append_child("w:framePr");
     node.append_attribute("w:w") = Twips(frame.width).c_str();
-    node.append_attribute("w:wrap") = "around";
+    // LibreOffice lays out "through" as text wrapping around the frame, which pushed the flow aside
+    // (a form's foot line onto a page of its own); "none" is the overlay the flow runs under.
+    node.append_attribute("w:wrap") = frame.through ? "none" : "around";
     node.append_attribute("w:vAnchor") = "page";
     node.append_attribute("w:hAnchor") = "page";
     node.append_attribute("w:x") = Twips(frame.x).c_str();
     node.append_attribute("w:y") = Twips(frame.y).c_str();
+    if (frame.height > 0) {
+        node.append_attribute("w:h") = Twips(frame.height).c_str();
+        node.append_attribute("w:hRule") = "exact";
+    }
 }
 
 // Properties in the order the schema gives them: frame, tabs, spacing, indentation.
@@ -302,6 +308,8 @@ void AddParagraph(pugi::xml_node body, const DocxWriter::Paragraph& source, Medi
         if (source.indent > 0) indentation.append_attribute("w:left") = Twips(source.indent).c_str();
         if (source.rightIndent > 0) indentation.append_attribute("w:right") = Twips(source.rightIndent).c_str();
     }
+    if (source.frame.width > 0 && (source.frame.turns == 1 || source.frame.turns == 3))
+        SetValue(properties.append_child("w:textDirection"), source.frame.turns == 1 ? "btLr" : "tbRl");
     for (const DocxWriter::Run& run : source.runs) AddRun(paragraph, run, media);
 }
 

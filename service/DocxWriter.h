@@ -46,8 +46,13 @@ public:
         // Set in a frame at a place of the page (a sidebar beside the body) when its width is above 0;
         // following paragraphs of the same frame share it, and the page's other text flows around it.
         // Indent and tab stops are then from the frame's left edge.
+        // through: the page's other text runs on under it as if it were not there (a chart's label
+        // over its figure, whose place the flow does not keep).
         struct Frame {
             float x = 0, y = 0, width = 0;
+            bool through = false;
+            float height = 0;  // exact when above 0, else as high as its text
+            int turns = 0;  // quarter turns of its text counter-clockwise (1: read upwards, 3: downwards)
         } frame;
     };
     struct Page {

@@ -127,10 +127,10 @@ std::vector<bool> AtPlaces(const std::vector<Piece>& pieces) {
     return at;
 }
 
-// The pieces that flow, each picture among them made to fit the page's text area; the pictures
+// The pieces that flow (the figures' labels not), each picture among them made to fit the page's text area; the pictures
 // behind the text as runs anchored at their places, in the order the page paints them (each is
 // written in front of those before it).
-std::vector<Piece> Flow(const std::vector<Piece>& pieces, const DocxWriter::Page& page,
+std::vector<Piece> Flow(const std::vector<Piece>& pieces, const std::vector<bool>& labels, const DocxWriter::Page& page,
                         std::vector<DocxWriter::Run>& behind) {
     std::vector<Piece> flow, anchored;
     float room = kFill * (page.height - page.top - page.bottom);
@@ -138,7 +138,7 @@ std::vector<Piece> Flow(const std::vector<Piece>& pieces, const DocxWriter::Page
     for (size_t i = 0; i < pieces.size(); ++i) {
         Piece piece = pieces[i];
         if (!IsPicture(piece)) {
-            flow.push_back(std::move(piece));
+            if (!labels[i]) flow.push_back(std::move(piece));
             continue;
         }
         float width = piece.right - piece.left, height = piece.bottom - piece.top;
@@ -165,6 +165,58 @@ std::vector<Piece> Flow(const std::vector<Piece>& pieces, const DocxWriter::Page
         behind.back().picture = piece.picture;
     }
     return flow;
+}
+
+
+bool IsProse(const Piece& piece);
+
+// A figure's text covers at most this share of its area: a chart's title, axis labels and legend
+// lie sparse over it, while a table's cells or a panel's paragraphs fill theirs.
+const float kLabelShare = 0.2f;
+
+// A figure with more lines of text on it than this is a table in a drawn grid (a census's hundreds
+// of cells), not a chart: set as frames, its rows lost their order and a wide table printed half.
+const int kMostLabels = 120;
+
+bool Within(const Piece& inner, const Piece& outer) {
+    return inner.left >= outer.left - kEdge && inner.right <= outer.right + kEdge && inner.top >= outer.top - kEdge &&
+           inner.bottom <= outer.bottom + kEdge;
+}
+
+// Which text pieces are a figure's labels: text wholly on a picture or a figure at least
+// kPanel wide and high (the smallest such), whose text holds no prose and covers little of it. Set
+// in the flow, a chart's labels wrapped in a stand-in face, pushed the text below them down and lay
+// over the chart away from the places they name; they are set at their places over the figure.
+std::vector<bool> Labels(const std::vector<Piece>& pieces) {
+    std::vector<bool> labels(pieces.size(), false);
+    std::vector<int> figureOf(pieces.size(), -1);
+    auto area = [](const Piece& piece) { return (piece.right - piece.left) * (piece.bottom - piece.top); };
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (IsPicture(pieces[i])) continue;
+        for (size_t j = 0; j < pieces.size(); ++j) {
+            const Piece& figure = pieces[j];
+            if (!IsPicture(figure) || figure.over || figure.right - figure.left < kPanel || figure.bottom - figure.top < kPanel ||
+                !Within(pieces[i], figure))
+                continue;
+            if (figureOf[i] < 0 || area(figure) < area(pieces[static_cast<size_t>(figureOf[i])])) figureOf[i] = static_cast<int>(j);
+        }
+    }
+    for (size_t j = 0; j < pieces.size(); ++j) {
+        float covered = 0;
+        int lines = 0;
+        bool prose = false;
+        std::vector<size_t> on;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            if (figureOf[i] != static_cast<int>(j)) continue;
+            on.push_back(i);
+            covered += area(pieces[i]);
+            lines += pieces[i].lines;
+            prose = prose || IsProse(pieces[i]);
+        }
+        if (on.empty() || prose || covered > kLabelShare * area(pieces[j]) || lines > kMostLabels) continue;
+        for (size_t i : on) labels[i] = true;
+    }
+    return labels;
 }
 
 float LineHeight(const Piece& piece) { return piece.lines > 1 ? piece.lineHeight : piece.bottom - piece.top; }
@@ -778,6 +830,51 @@ void Scale(Piece& piece, float scale) {
     for (Piece& line : piece.lineParts) Scale(line, scale);
 }
 
+// A label's frame is this much wider than its text on the page (and a few points more), so that a
+// stand-in face wider than the page's does not wrap it.
+const float kLabelWidening = 1.3f;
+
+// A label's frame: at its place, longer than its text along its lines (kept within the page, moved
+// back from the page's edge rather than shortened); a turned label's frame turns its text with it.
+DocxWriter::Paragraph::Frame LabelFrame(const Piece& line, float pageWidth, float pageHeight) {
+    const bool turned = !line.upright;
+    const float length = turned ? line.bottom - line.top : line.right - line.left;
+    const float room = turned ? pageHeight : pageWidth;
+    const float wanted = std::min(room, length * kLabelWidening + kFrameSlack);
+    // Text read upwards begins at the frame's foot, so its frame grows upwards.
+    const float start = !turned ? line.left : line.turns == 1 ? line.bottom - wanted : line.top;
+    const float at = std::clamp(start, 0.0f, room - wanted);
+    DocxWriter::Paragraph::Frame frame;
+    frame.through = true;
+    frame.x = turned ? line.left : at;
+    frame.y = turned ? at : line.top;
+    frame.width = turned ? std::max(line.right - line.left, 1.2f * LargestSize(line.runs)) : wanted;
+    frame.height = turned ? wanted : 0;
+    frame.turns = line.turns;
+    return frame;
+}
+
+// The figures' labels, each line a frame at its place that the flow runs under, first on the page.
+void SetLabels(DocxWriter::Page& page, const std::vector<Piece>& pieces, const std::vector<bool>& labels) {
+    std::vector<DocxWriter::Paragraph> framed;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (!labels[i]) continue;
+        const bool parted = pieces[i].lines > 1 && !pieces[i].lineParts.empty();
+        for (const Piece& line : parted ? pieces[i].lineParts : std::vector<Piece>{pieces[i]}) {
+            DocxWriter::Paragraph paragraph;
+            paragraph.runs = line.runs;
+            paragraph.frame = LabelFrame(line, page.width, page.height);
+            // A turned line's height is across the page.
+            const float height = line.upright ? LineHeight(line) : paragraph.frame.width;
+            paragraph.lineHeight = std::max(height, 0.9f * LargestSize(line.runs));
+            framed.push_back(std::move(paragraph));
+        }
+    }
+    page.paragraphs.insert(page.paragraphs.begin(), framed.begin(), framed.end());
+    // The page's section is closed by its last paragraph, which must not be a frame's.
+    if (!framed.empty() && page.paragraphs.back().frame.width > 0) page.paragraphs.emplace_back();
+}
+
 } // namespace
 
 bool LeaderAt(const std::string& text, size_t& leader, size_t& number) {
@@ -805,7 +902,8 @@ DocxWriter::Page Arrange(float width, float height, const std::vector<Piece>& gi
     const std::vector<Piece> read = Shown(width, height, pieces);
     SetMargins(page, read);
     std::vector<DocxWriter::Run> behind;
-    const std::vector<Piece> flow = Flow(read, page, behind);
+    const std::vector<bool> labels = Labels(read);
+    const std::vector<Piece> flow = Flow(read, labels, page, behind);
     std::vector<Reading> runs;
     ReadInto(flow, runs, 0);
     std::vector<Slot> slots;
@@ -818,6 +916,7 @@ DocxWriter::Page Arrange(float width, float height, const std::vector<Piece>& gi
     Fit(slots, page);
     for (Framed& framed : frames) Space(framed.slots, framed.box.top);
     Assemble(page, slots, frames);
+    SetLabels(page, read, labels);
     if (!behind.empty()) {
         // Not in a frame: pictures anchored there would be placed in the frame.
         auto free = std::find_if(page.paragraphs.begin(), page.paragraphs.end(),

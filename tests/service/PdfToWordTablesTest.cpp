@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <regex>
@@ -21,9 +23,11 @@ struct Word {
     float x, y, right, bottom;
 };
 
-// The words of a PDF's first page as `pdftotext -bbox` places them (points from the upper left).
-std::vector<Word> WordsOf(const std::string& folder, const std::string& pdf) {
-    if (RunIn(folder, "pdftotext -f 1 -l 1 -bbox '" + pdf + "' words.html") != 0) return {};
+// The words of a PDF's page (the first unless told) as `pdftotext -bbox` places them (points from
+// the upper left).
+std::vector<Word> WordsOf(const std::string& folder, const std::string& pdf, int number = 1) {
+    const std::string page = std::to_string(number);
+    if (RunIn(folder, "pdftotext -f " + page + " -l " + page + " -bbox '" + pdf + "' words.html") != 0) return {};
     const std::string html = ReadAll(folder + "/words.html");
     static const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)"[^>]*>([^<]*)</word>)re");
     std::vector<Word> words;
@@ -257,6 +261,111 @@ TEST(ServiceConvert, PdfToWordKeepsATitlePictureAboveTheTextBelowIt) {
     const Word* first = Find(words, "reiterate");
     ASSERT_NE(first, nullptr);
     EXPECT_GE(first->y, title[3] - 1) << "the first paragraph runs over the title";
+}
+
+// A page of two bar charts side by side on a green ground, each a white panel with its title, its
+// axis's figures and an axis label set upwards, and a paragraph under them. In the printed document
+// each label's words stand at their places over their chart (the turned one turned), and the
+// paragraph under the charts begins at its place. Set in the flow, the labels were read as lines of
+// text among the others: the turned ones set across, their words away from their axes.
+TEST(ServiceConvert, PdfToWordKeepsAChartsLabelsOnTheChart) {
+    // The ground, a logo over it, then the panels (as a poster paints them, the charts a figure apart
+    // from the ground the paragraph lies on).
+    std::string content = "0 0.6 0 rg 20 20 572 752 re f\nq 100 0 0 30 40 730 cm /Logo Do Q\n";
+    for (int x : {40, 316}) {
+        const std::string at = std::to_string(x);
+        content += "1 1 1 rg " + at + " 420 256 300 re f\n0 0.4 0 rg";
+        for (int bar = 0; bar < 6; ++bar)
+            content += " " + std::to_string(x + 60 + 30 * bar) + " 450 18 " + std::to_string(40 + 30 * bar) + " re f";
+        content += "\n0 g BT /F1 12 Tf " + std::to_string(x + 30) + " 690 Td (" + (x == 40 ? "Commits per Month" : "Hackers per Week") +
+                   ") Tj ET\n";
+        for (int tick = 0; tick < 4; ++tick)
+            content += "BT /F1 8 Tf " + std::to_string(x + 34) + " " + std::to_string(448 + 60 * tick) + " Td (" +
+                       std::to_string(500 * tick) + ") Tj ET\n";
+        content += "BT /F1 9 Tf 0 1 -1 0 " + std::to_string(x + 22) + " 470 Tm (" + (x == 40 ? "Commits counted" : "Hackers counted") +
+                   ") Tj ET\n";
+    }
+    content += "BT /F1 11 Tf 14 TL 60 380 Td (Figures were taken from the public repositories of the project and counted) Tj "
+               "(by the month in which each change was made, from September of the first year onwards.) ' ET\n";
+    const std::string red = std::string("\xFF\x00\x00", 3);
+    std::string logo = "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+                       "/Length 3 >>\nstream\n" + red + "\nendstream";
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const auto [folder, docx, printed] =
+        ConvertedToWord(service, "pdf-to-word-chart-labels", "charts", PicturePagePdf({{"Logo", logo}}, content));
+    ASSERT_FALSE(printed.empty());
+    const std::vector<Word> page = WordsOf(folder, folder + "/charts.pdf"), print = WordsOf(folder, printed);
+    ASSERT_FALSE(page.empty());
+    for (const char* text : {"Commits", "Hackers", "Month", "Week", "1000", "1500", "counted", "Figures"}) {
+        for (float below = -1;;) {
+            const Word* expected = Find(page, text, below);
+            if (!expected) break;
+            SCOPED_TRACE(std::string(text) + " at " + std::to_string(expected->x) + "," + std::to_string(expected->y));
+            const Word* got = nullptr;
+            for (const Word& word : print)
+                if (word.text == text && (!got || std::hypot(word.x - expected->x, word.y - expected->y) <
+                                                      std::hypot(got->x - expected->x, got->y - expected->y)))
+                    got = &word;
+            ASSERT_NE(got, nullptr) << "not printed";
+            EXPECT_NEAR(got->x, expected->x, 6);
+            EXPECT_NEAR(got->y, expected->y, 6);
+            EXPECT_NEAR(got->right - got->x, expected->right - expected->x, 0.35f * (expected->right - expected->x) + 2)
+                << "the word set along another direction";
+            below = expected->y;
+        }
+    }
+}
+
+// pdf.js's filled-in tax form (tests/data/layout): the boxes of the signing block at the foot of its
+// second page hold sparse labels, which are set in frames over them. The page's other lines run
+// under those frames: "Here" of "Sign Here" keeps its place at the margin and the form's foot line
+// "Form 1040 (2010)" stays on the second page. Wrapped around the frames, the lines beside them were
+// pushed right and the foot line printed alone on a third page.
+TEST(ServiceConvert, PdfToWordRunsAFormsLinesUnderItsLabels) {
+    const auto [folder, docx, printed] =
+        PrintedWord(ORVEND_SOURCE_DIR "/tests/data/layout/prefilled_f1040.pdf", "pdf-to-word-form-labels");
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(RunIn(folder, "pdfinfo '" + printed + "' | grep -q '^Pages: *2$'"), 0) << "not printed on two pages";
+    const std::vector<Word> page = WordsOf(folder, printed, 2);
+    const Word* here = Find(page, "Here");
+    ASSERT_NE(here, nullptr);
+    EXPECT_LT(here->x, 45) << "the line beside the signing block's labels pushed aside";
+    EXPECT_TRUE(std::any_of(page.begin(), page.end(), [](const Word& word) { return word.text == "(2010)" && word.x > 500; }))
+        << "the foot line is not on the second page";
+}
+
+// A census table on a page of its own: a title over a ruled grid of 130 rows in small print, each
+// row a name and two figures. The grid's text is sparse on it, as a chart's labels are on a chart,
+// but so many lines make it a table: they stay in the document's flow after the title, row after
+// row, where a reader and a user editing it find them. Taken for labels, the rows were set as
+// frames first on the page, before the title.
+TEST(ServiceConvert, PdfToWordKeepsARuledTablesManyRowsInTheFlow) {
+    const int rows = 130, top = 740;
+    const float height = 5.2f;
+    std::string content = "BT /F1 14 Tf 36 760 Td (Checks by State) Tj ET\n0 g 0.5 w\n";
+    auto at = [](float value) { return std::to_string(value); };
+    for (int row = 0; row <= rows; ++row)
+        content += "36 " + at(top - height * row) + " m 576 " + at(top - height * row) + " l S\n";
+    for (int x : {36, 216, 396, 576})
+        content += at(x) + " " + at(top) + " m " + at(x) + " " + at(top - height * rows) + " l S\n";
+    std::vector<std::string> order = {"Checks by State"};
+    for (int row = 1; row <= rows; ++row) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Row%03d", row);
+        order.push_back(name);
+        const std::string y = at(top - height * row + 1.2f);
+        content += "BT /F1 4 Tf 40 " + y + " Td (" + name + ") Tj ET\nBT /F1 4 Tf 220 " + y + " Td (" + std::to_string(row * 8) +
+                   ") Tj ET\nBT /F1 4 Tf 400 " + y + " Td (" + std::to_string(row * 9) + ") Tj ET\n";
+    }
+    ServiceProcess service;
+    ASSERT_TRUE(service.Start());
+    const auto [folder, docx, printed] =
+        ConvertedToWord(service, "pdf-to-word-ruled-table", "census", PicturePagePdf({}, content), false);
+    ASSERT_FALSE(docx.empty());
+    ASSERT_EQ(RunIn(folder, "(unzip -p census.docx word/document.xml > document.xml)"), 0);
+    std::string why;
+    EXPECT_TRUE(InOrder(ReadAll(folder + "/document.xml"), order, why)) << why;
 }
 
 }  // namespace
