@@ -246,7 +246,8 @@ struct DrawnPage {
     std::vector<uint8_t> rgb;
     EngineRef<IPD_DIBitmap> bitmap;
 
-    // White paper of the page's size; the R, G, B rows reuse the memory of a larger page.
+    // White paper of the page's size, filled once as the picture export fills its page; the R, G,
+    // B rows reuse the memory of a larger page.
     bool Clear(int w, int h)
     {
         width = w;
@@ -260,10 +261,7 @@ struct DrawnPage {
         }
         if (static_cast<long long>(width) * height > kMaxPixels)
             return false;
-        const size_t bytes = size_t(width) * size_t(height) * 3;
-        if (rgb.size() < bytes)
-            rgb = std::vector<uint8_t>(bytes);
-        std::memset(rgb.data(), 0xFF, bytes);
+        rgb.assign(size_t(width) * size_t(height) * 3, 0xFF);
         return true;
     }
 };
