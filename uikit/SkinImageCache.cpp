@@ -1,9 +1,22 @@
 #include "uikit/SkinImageCache.h"
 
+#include <QFileInfo>
+#include <QImageReader>
+
 namespace {
 // Owned here rather than as a function-local static so that Release() can end it early (the
 // main window does so when it is destroyed) and a later GetInstance() starts afresh.
 CSkinImageCache* g_instance = nullptr;
+
+// A skin picture is read by the format its name gives. Qt's reader left to guess loads every
+// image plug-in installed (nine libraries and theirs, some 3 ms of a start-up's processor) on
+// the first picture of a process, although a PNG needs none of them.
+QImage ReadPicture(const QString& path)
+{
+    QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
 }  // namespace
 
 CSkinImageCache* CSkinImageCache::GetInstance()
@@ -45,7 +58,7 @@ QImage CSkinImageCache::Read(const QString& relativePath)
 {
     auto reading = m_reading.find(relativePath);
     if (reading == m_reading.end())
-        return QImage(SkinFilePath(relativePath));
+        return ReadPicture(SkinFilePath(relativePath));
     QImage image = reading->second.get();
     m_reading.erase(reading);
     return image;
@@ -61,7 +74,7 @@ void CSkinImageCache::Preload(const QString& relativePath)
     if (m_bitmaps.count(relativePath) || m_reading.count(relativePath))
         return;
     m_reading.emplace(relativePath,
-                      std::async(std::launch::async, [path = SkinFilePath(relativePath)] { return QImage(path); }));
+                      std::async(std::launch::async, [path = SkinFilePath(relativePath)] { return ReadPicture(path); }));
 }
 
 QString CSkinImageCache::SkinFilePath(const QString& relativePath) const

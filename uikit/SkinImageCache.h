@@ -36,8 +36,9 @@ public:
     bool Holds(const QString& relativePath) const;
 
     // Starts reading the picture on a thread of its own, so that a window's first paint finds it
-    // read (the first picture read in a process also loads Qt's image plug-ins). GetBitmap of that
-    // key waits for the reading; a key already held or being read is left alone.
+    // read. GetBitmap of that key waits for the reading; a key already held or being read is left
+    // alone. Pictures are read by the format their name's suffix gives, without Qt's image
+    // plug-ins for the formats Qt reads itself (PNG).
     void Preload(const QString& relativePath);
 
     // base folder + relativePath, with the backslashes of the program's picture names

@@ -6,9 +6,17 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
+
+// Whether any of Qt's image plug-ins is loaded into this process.
+bool ImagePlugInsLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return !maps.open(QIODevice::ReadOnly) || maps.readAll().contains("/imageformats/");
+}
 
 class SkinImageCacheTest : public testing::Test {
 protected:
@@ -103,6 +111,20 @@ TEST_F(SkinImageCacheTest, TheBuiltTitleBarBackgroundLoads)
     const QImage* background = CSkinImageCache::GetInstance()->GetBitmap("TitleBar\\FrameBackground.png");
     ASSERT_FALSE(background->isNull());
     EXPECT_EQ(background->height(), 42);  // the caption band's height
+}
+
+TEST(SkinPictureReading, TheCaptionsPngIsReadWithoutQtsImagePlugIns)
+{
+    // In a process of its own: one that has read a picture before holds the plug-ins already.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CSkinImageCache::GetInstance()->SetBaseDir(orvend::test::BuiltSkinDir());
+            CSkinImageCache::GetInstance()->Preload("TitleBar\\FrameBackground.png");
+            const QImage background = CSkinImageCache::GetInstance()->Read("TitleBar\\FrameBackground.png");
+            std::exit(background.height() == 42 && !ImagePlugInsLoaded() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
