@@ -17,7 +17,10 @@ For that span (exec to the first flush) it prints, per launch and then the media
   wait   time the UI thread was ready to run but had no processor.
 
 What is left of wall beside ui and wait is the UI thread asleep: replies of the X server, the
-window manager's mapping, locks. Needs root (the trace file system) and Qt 6's libQt6Gui.
+window manager's mapping, locks. Each --probe NAME=BINARY:SYMBOL (a mangled name, as `nm` shows
+it) adds, per launch, the UI thread's processor time and the wall time of the first call of that
+function before the first flush, and when it began ("NAME cpu/wall@start"). Needs root (the trace
+file system) and Qt 6's libQt6Gui.
 Reads no home folder of the user: each program runs with a home of its own made here.
 """
 import argparse
@@ -56,7 +59,8 @@ def qt_gui_library():
 def file_offset(library, symbol):
     """The symbol's offset in the file, which a probe is placed at."""
     address = None
-    for line in subprocess.run(["nm", "-D", library], capture_output=True, text=True).stdout.splitlines():
+    listing = ["nm", "-D", library] if ".so" in os.path.basename(library) else ["nm", library]
+    for line in subprocess.run(listing, capture_output=True, text=True).stdout.splitlines():
         words = line.split()
         if len(words) == 3 and words[2].split("@")[0] == symbol:
             address = int(words[0], 16)
@@ -71,20 +75,29 @@ def file_offset(library, symbol):
     sys.exit(f"{symbol} is in no segment of {library}")
 
 
-EVENTS = ["sched/sched_switch", "sched/sched_wakeup", "sched/sched_wakeup_new", "sched/sched_process_exec",
-          f"{GROUP}/flush"]
+SCHEDULER = ["sched/sched_switch", "sched/sched_wakeup", "sched/sched_wakeup_new", "sched/sched_process_exec"]
 
 
 def set_events(on):
-    for event in EVENTS:
+    for event in SCHEDULER + [GROUP]:
         write(f"events/{event}/enable", "1" if on else "0")
 
 
-def remove_probe():
-    try:
-        write("uprobe_events", f"-:{GROUP}/flush\n", append=True)
-    except OSError:
-        pass  # none there
+def add_probes(probes):
+    """probes: name -> (binary, symbol); an entry and a return probe each, flush's entry only."""
+    remove_probes()  # those left by a run that was killed
+    for name, (binary, symbol) in probes.items():
+        at = f"{binary}:0x{file_offset(binary, symbol):x}"
+        write("uprobe_events", f"p:{GROUP}/{name} {at}\n", append=True)
+        if name != "flush":
+            write("uprobe_events", f"r:{GROUP}/{name}_ret {at}\n", append=True)
+
+
+def remove_probes():
+    with open(os.path.join(TRACE, "uprobe_events")) as f:
+        ours = [line.split()[0][2:] for line in f if line.split() and line.split()[0][2:].startswith(GROUP + "/")]
+    for event in ours:
+        write("uprobe_events", f"-:{event}\n", append=True)
 
 
 def launch(program, path, cpus, watch, home):
@@ -111,9 +124,12 @@ LINE = re.compile(r"^\s*(.+?)-(\d+)\s+\[\d+\].*? (\d+\.\d+): (\w+): (.*)$")
 
 
 def measure(lines, program):
-    """wall, ui, all, wait in milliseconds for the launch of program in the trace, or None."""
+    """wall, ui, all, wait in milliseconds for the launch of program in the trace, and the first
+    call of each probed function before the first flush as (ui, wall, start); None without a
+    flush."""
     start = end = pid = None
     events = []
+    calls = {}
     for line in lines:
         m = LINE.match(line)
         if not m:
@@ -125,6 +141,8 @@ def measure(lines, program):
                 start, pid = t, int(exec_m.group(2))
         elif kind == "flush" and start is not None and end is None and int(m.group(2)) == pid:
             end = t
+        elif start is not None and end is None and int(m.group(2)) == pid and kind not in calls:
+            calls[kind] = t
         events.append((t, kind, body))
     if start is None or end is None:
         return None
@@ -151,7 +169,25 @@ def measure(lines, program):
     for thread, since in running.items():
         on_cpu[thread] += end - since
     ms = 1000.0
-    return ((end - start) * ms, on_cpu[pid] * ms, sum(on_cpu[t] for t in threads) * ms, waiting[pid] * ms)
+    ui_spans, since = [], start
+    for t, kind, body in events:
+        if kind != "sched_switch" or t < start or t > end:
+            continue
+        if since is not None and re.search(rf"prev_pid={pid} ", body):
+            ui_spans.append((since, t))
+            since = None
+        if re.search(rf"next_pid={pid} ", body):
+            since = t
+    if since is not None:
+        ui_spans.append((since, end))
+
+    def ui_between(a, b):
+        return sum(max(0.0, min(e, b) - max(s, a)) for s, e in ui_spans) * ms
+
+    functions = {name: (ui_between(calls[name], calls[name + "_ret"]), (calls[name + "_ret"] - calls[name]) * ms,
+                        (calls[name] - start) * ms)
+                 for name in calls if name + "_ret" in calls}
+    return ((end - start) * ms, on_cpu[pid] * ms, sum(on_cpu[t] for t in threads) * ms, waiting[pid] * ms), functions
 
 
 def main():
@@ -159,14 +195,18 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--cpus", default="2-5")
     parser.add_argument("--watch")
+    parser.add_argument("--probe", action="append", default=[], metavar="NAME=BINARY:SYMBOL")
     parser.add_argument("file")
     parser.add_argument("programs", nargs="+")
     args = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         sys.exit("no DISPLAY")
-    library = qt_gui_library()
-    remove_probe()  # one left by a run that was killed
-    write("uprobe_events", f"p:{GROUP}/flush {library}:0x{file_offset(library, FLUSH_SYMBOL):x}\n", append=True)
+    probes = {"flush": (qt_gui_library(), FLUSH_SYMBOL)}
+    for probe in args.probe:
+        name, _, where = probe.partition("=")
+        binary, _, symbol = where.rpartition(":")
+        probes[name] = (os.path.realpath(binary), symbol)
+    add_probes(probes)
     write("buffer_size_kb", "16384")
     write("trace_clock", "mono")
     work = tempfile.mkdtemp()
@@ -181,11 +221,16 @@ def main():
             order = args.programs[run % len(args.programs):] + args.programs[:run % len(args.programs)]
             for program in order:
                 got = measure(launch(program, args.file, args.cpus, args.watch, homes[program]), program)
-                print(f"run {run + 1} {program}", "failed" if got is None else "wall %.1f ui %.1f all %.1f wait %.1f" % got)
-                if got:
-                    figures[program].append(got)
+                if got is None:
+                    print(f"run {run + 1} {program} failed")
+                    continue
+                totals, functions = got
+                calls = " ".join(f"{name} %.2f/%.2f@%.0f" % functions[name] for name in sorted(
+                    functions, key=lambda name: functions[name][2]))
+                print(f"run {run + 1} {program} wall %.1f ui %.1f all %.1f wait %.1f" % totals, calls)
+                figures[program].append(totals)
     finally:
-        remove_probe()
+        remove_probes()
         shutil.rmtree(work, ignore_errors=True)
     for program, rows in figures.items():
         medians = [statistics.median(column) for column in zip(*rows)]
