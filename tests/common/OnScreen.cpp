@@ -25,12 +25,16 @@ bool HandedToAScreen()
                                          QStringLiteral("--gtest_filter=") + name});
     const bool ended = child.waitForFinished(-1);
     const QString output = QString::fromLocal8Bit(child.readAll());
+    // Neither these checks nor the child's output they show may carry Google Test's skip mark:
+    // CTest reads a test whose output has it as skipped, and a failure here would pass unseen.
+    const QString skipMark = QStringLiteral("[  SKIPPED ]");
+    const std::string shown = QString(output).replace(skipMark, QStringLiteral("[  skipped ]")).toStdString();
     EXPECT_TRUE(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
-        << "on a screen, " << name.toStdString() << " failed:\n" << output.toStdString();
+        << "on a screen, " << name.toStdString() << " failed:\n" << shown;
     // A child that ran nothing, or skipped the test, exits with 0 too.
-    EXPECT_TRUE(output.contains(QStringLiteral("[       OK ] ") + name) &&
-                !output.contains(QStringLiteral("[  SKIPPED ] ") + name))
-        << "on a screen, " << name.toStdString() << " did not run to its end:\n" << output.toStdString();
+    const bool ranToItsEnd =
+        output.contains(QStringLiteral("[       OK ] ") + name) && !output.contains(skipMark + u' ' + name);
+    EXPECT_TRUE(ranToItsEnd) << "on a screen, " << name.toStdString() << " did not run to its end:\n" << shown;
     return true;
 }
 

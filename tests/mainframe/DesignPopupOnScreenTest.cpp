@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include "common/MainFrameTestSupport.h"
 #include "common/EventPump.h"
 #include "common/OnScreen.h"
@@ -77,7 +79,7 @@ protected:
     static void ExpectRangePopupUnderItsButton(COrvEdt_NavPageThumbnView* thumbs, int round)
     {
         QPoint buttonOnServer(-1, -1), popupOnServer(-1, -1);
-        QRect popupByQt;
+        QRect popupByQt, dialogOnServer;
         int step = 0;
         QTimer driver;
         QObject::connect(&driver, &QTimer::timeout, [&] {
@@ -91,10 +93,11 @@ protected:
                 ClickAt(ItemFor(menu, cmd::kWatermarkAdd));
             } else if (step == 2 && dialog && dialog->isVisible() && dialog->windowHandle()->isExposed()) {
                 QToolButton* range = RangeButton(dialog);
-                const QPoint dialogOnServer = ServerPosition(dialog);
-                if (!range || dialogOnServer.x() < 0)
+                const QPoint dialogAt = ServerPosition(dialog);
+                if (!range || dialogAt.x() < 0)
                     return;
-                buttonOnServer = dialogOnServer + range->mapTo(dialog, QPoint(0, 0));
+                dialogOnServer = QRect(dialogAt, dialog->size());
+                buttonOnServer = dialogAt + range->mapTo(dialog, QPoint(0, 0));
                 step = 3;
                 ClickAt(buttonOnServer + QPoint(range->width() / 2, range->height() / 2));
             } else if (step == 3) {
@@ -117,8 +120,14 @@ protected:
         driver.stop();
         ASSERT_TRUE(finished) << "round " << round << " stopped at step " << step;
         EXPECT_EQ(popupOnServer, popupByQt.topLeft()) << "round " << round << ": the popup is where the program put it";
-        // Under the button, or above it where the screen ends below.
-        EXPECT_EQ(popupOnServer.x(), buttonOnServer.x()) << "round " << round;
+        // Under the button, or above it where the screen ends below; its left edge at the button's,
+        // but moved left as far as it takes to stay within the dialog.
+        const int within = std::max(dialogOnServer.left(),
+                                    std::min(buttonOnServer.x(), dialogOnServer.right() + 1 - popupByQt.width()));
+        EXPECT_EQ(popupOnServer.x(), within) << "round " << round;
+        EXPECT_TRUE(popupOnServer.x() <= buttonOnServer.x() &&
+                    popupOnServer.x() + popupByQt.width() <= dialogOnServer.right() + 1)
+            << "round " << round;
         EXPECT_TRUE(popupOnServer.y() > buttonOnServer.y() ||
                     popupOnServer.y() + popupByQt.height() < buttonOnServer.y())
             << "round " << round << ": popup at " << popupOnServer.y() << ", button at " << buttonOnServer.y();
