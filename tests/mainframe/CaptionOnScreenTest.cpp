@@ -2,6 +2,7 @@
 // (xdotool sends them through the X server's test extension, as a touchpad or a mouse would):
 // what the offscreen platform cannot show, the window manager's own moves and states.
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QProcess>
@@ -104,46 +105,66 @@ TEST_F(CaptionOnScreenTest, ATabIsNotHoveredOnceItsPropertiesHaveClosed)
     ShowRestoredWithTwoTabs();
     ASSERT_EQ(ActiveChild(), TabFrame(1));
     const QPoint overPage = Frame()->mapToGlobal(QPoint(Frame()->width() / 2, Frame()->height() - 60));
-    // The menu and the dialog run their own event loops: they are answered from a timer.
+    // The menu and the dialog run their own event loops: they are answered from a timer. A click
+    // that missed (the window manager placed the window after it was first shown) is given again
+    // once the window is still there three seconds after it; past all patience the menu or dialog is
+    // closed here, so that the test fails instead of waiting in their loops for ever.
     enum { kMenu, kDialog, kDone } step = kMenu;
+    bool gaveUp = false;
     // Not waited for: the program sees the pointer's moves as they happen.
     QProcess xdotool;
+    QElapsedTimer patience, sinceClick;
+    patience.start();
+    const auto click = [&](const QPoint& at, const QStringList& after) {
+        sinceClick.invalidate();
+        xdotool.start(QStringLiteral("xdotool"), MoveTo(at) + QStringList{QStringLiteral("sleep"), QStringLiteral("0.2"),
+                                                                         QStringLiteral("click"), QStringLiteral("1")} +
+                                                     after);
+    };
+    // Whether the last click may still be on its way: xdotool runs, or ended less than 3 s ago.
+    const auto clicking = [&] {
+        if (xdotool.state() != QProcess::NotRunning)
+            return true;
+        if (!sinceClick.isValid())
+            sinceClick.start();
+        return sinceClick.elapsed() < 3000;
+    };
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
-        if (step == kMenu) {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu || !menu->windowHandle() || !menu->windowHandle()->isExposed())
-                return;
+        if (patience.elapsed() > kPatienceMs) {
+            gaveUp = true;
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+            return;
+        }
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu && menu->windowHandle() && menu->windowHandle()->isExposed() && (step == kMenu || !clicking())) {
             for (QAction* action : menu->actions())
                 if (action->data().toUInt() == cmd::kDocumentProperties) {
                     step = kDialog;
-                    xdotool.start(QStringLiteral("xdotool"),
-                                  MoveTo(menu->mapToGlobal(menu->actionGeometry(action).center())) +
-                                      QStringList{QStringLiteral("sleep"), QStringLiteral("0.2"),
-                                                  QStringLiteral("click"), QStringLiteral("1")});
+                    click(menu->mapToGlobal(menu->actionGeometry(action).center()), {});
                 }
-        } else if (step == kDialog) {
-            auto* dialog = dynamic_cast<CDocumentPropertiesDlg*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->windowHandle()->isExposed() || !dialog->isActiveWindow() ||
-                xdotool.state() != QProcess::NotRunning)
-                return;
-            step = kDone;
-            xdotool.start(QStringLiteral("xdotool"), MoveTo(dialog->mapToGlobal(dialog->CloseRect().center())) +
-                                                         QStringList{QStringLiteral("sleep"), QStringLiteral("0.2"),
-                                                                     QStringLiteral("click"), QStringLiteral("1"),
-                                                                     QStringLiteral("sleep"), QStringLiteral("0.5")} +
-                                                         MoveTo(overPage - QPoint(100, 100)) +
-                                                         QStringList{QStringLiteral("sleep"), QStringLiteral("0.2")} +
-                                                         MoveTo(overPage));
+            return;
         }
+        auto* dialog = dynamic_cast<CDocumentPropertiesDlg*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->windowHandle()->isExposed() || !dialog->isActiveWindow() || step == kMenu ||
+            (step == kDone && clicking()) || xdotool.state() != QProcess::NotRunning)
+            return;
+        step = kDone;
+        click(dialog->mapToGlobal(dialog->CloseRect().center()),
+              QStringList{QStringLiteral("sleep"), QStringLiteral("0.5")} + MoveTo(overPage - QPoint(100, 100)) +
+                  QStringList{QStringLiteral("sleep"), QStringLiteral("0.2")} + MoveTo(overPage));
     });
     driver.start(20);
     Pointer(MoveTo(TabBody(0)) + QStringList{QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("click"),
                                              QStringLiteral("3")});
     ASSERT_TRUE(orvend::test::WaitFor([&] {
-        return step == kDone && !QApplication::activeModalWidget() && xdotool.state() == QProcess::NotRunning;
+        return gaveUp || (step == kDone && !QApplication::activeModalWidget() && xdotool.state() == QProcess::NotRunning);
     }))
         << "the properties dialog never came";
+    ASSERT_FALSE(gaveUp) << "the menu or the dialog did not close on its clicks";
     EXPECT_TRUE(orvend::test::WaitFor(
         [this] { return Frame()->GetTabBar()->GetTab(0)->state == CDocTabItem::kNormal; }, "the tab drawn normal"));
 }
