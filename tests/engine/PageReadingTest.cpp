@@ -37,6 +37,16 @@ std::string WithoutFileId(std::string bytes)
     return bytes;
 }
 
+// Where two files' bytes part, with a little of each from there, for a failure to show.
+std::string FirstDifference(const std::string& a, const std::string& b)
+{
+    const size_t common = std::min(a.size(), b.size());
+    const auto at = size_t(std::mismatch(a.begin(), a.begin() + common, b.begin()).first - a.begin());
+    const size_t from = at > 60 ? at - 60 : 0;
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " +
+        std::to_string(at) + ":\n" + a.substr(from, 160) + "\n----\n" + b.substr(from, 160);
+}
+
 const engine::TextLayout* LayoutOf(IPD_TextPage* text)
 {
     return text ? engine::TextPageImpl::From(text)->Layout().get() : nullptr;
@@ -152,7 +162,9 @@ TEST_P(PageReadingTest, ASecondAnalyserTakesTheReadingAndMakesTheParagraphsOfAFr
     ASSERT_EQ(1, PDSDK_ReplaceParagraphText(m_analyser.get(), paragraph, from, to, "motor", freshUndo.get(), nullptr));
     ASSERT_EQ(0, paragraph->Commit());
     ASSERT_TRUE(SaveDocument(m_document.get(), PathIn("fresh.pdf")));
-    EXPECT_TRUE(WithoutFileId(FileBytes(PathIn("fresh.pdf"))) == WithoutFileId(FileBytes(PathIn("shared.pdf"))));
+    const std::string freshBytes = WithoutFileId(FileBytes(PathIn("fresh.pdf")));
+    const std::string sharedBytes = WithoutFileId(FileBytes(PathIn("shared.pdf")));
+    EXPECT_TRUE(freshBytes == sharedBytes) << FirstDifference(freshBytes, sharedBytes);
 }
 
 TEST_P(PageReadingTest, AfterAWriteTheOldReadingIsNotHandedOut)
