@@ -22,13 +22,18 @@ bool Inked(fz_context* ctx, fz_pixmap* pixmap)
 
 }  // namespace
 
+fz_matrix QuarterTurns(int turns)
+{
+    return fz_rotate(90.0f * static_cast<float>(((turns % 4) + 4) % 4));
+}
+
 fz_matrix AreaPictureMatrix(fz_rect area, int turns)
 {
     float scale = kPixelsPerPoint;
     const float most = std::max(area.x1 - area.x0, area.y1 - area.y0) * scale;
     if (most > kMostPixels)
         scale *= kMostPixels / most;
-    return fz_concat(fz_scale(scale, scale), fz_rotate(90.0f * static_cast<float>(((turns % 4) + 4) % 4)));
+    return fz_concat(fz_scale(scale, scale), QuarterTurns(turns));
 }
 
 fz_pixmap* NewAreaPicture(fz_context* ctx, fz_rect area, fz_matrix ctm)

@@ -14,6 +14,9 @@ namespace orvend::engine {
 // was a faint grey trace.
 constexpr float kThinnestLinePoints = 72.0f / 96.0f;
 
+// The rotation of that many quarter turns clockwise; any count, a negative one turning back.
+fz_matrix QuarterTurns(int turns);
+
 // The mapping of MuPDF's page space onto such a picture: about 150 dots per inch, at most 4000
 // pixels a side, turned that many quarter turns clockwise.
 fz_matrix AreaPictureMatrix(fz_rect area, int turns = 0);

@@ -353,7 +353,7 @@ int PDSDK_SavePagePictures(IPD_Page* page, const std::string& pathStem, int maxP
                                 ToRect(fz_transform_rect(picture.shown, toPage)), picture.order});
             continue;
         }
-        const fz_matrix ctm = fz_concat(picture.ctm, fz_rotate(90.0f * static_cast<float>(((turns % 4) + 4) % 4)));
+        const fz_matrix ctm = fz_concat(picture.ctm, QuarterTurns(turns));
         std::string& path = written[{picture.image, Look(ctm, picture.alpha)}];
         if (path.empty()) {
             const std::string name = pathStem + std::to_string(written.size()) +

@@ -182,7 +182,7 @@ bool SavePaintedArea(fz_context* ctx, fz_display_list* list, fz_rect area, fz_re
 bool SavePaintedDrawing(fz_context* ctx, fz_display_list* list, fz_rect area, fz_rect run, const PaintPick& pick,
                         const std::string& path, fz_cookie* cookie, int turns)
 {
-    const fz_matrix turn = fz_rotate(90.0f * static_cast<float>(((turns % 4) + 4) % 4));
+    const fz_matrix turn = QuarterTurns(turns);
     const fz_rect turned = fz_transform_rect(area, turn);
     const fz_matrix ctm = fz_concat(turn, fz_translate(-turned.x0, -turned.y0));
     fz_output* out = nullptr;
