@@ -131,9 +131,11 @@ TEST_F(KeysAfterDialogOnScreenTest, CtrlSFiftyMillisecondsAfterADialogClosedSave
         ASSERT_TRUE(PumpUntil([this] { return !QApplication::activeModalWidget() && !ActiveDocument()->IsModified(); },
                               kPatienceMs))
             << "Ctrl+S lost in round " << round + 1;
-        // The next round starts from the main window with the keyboard. Under openbox the keyboard
-        // is now and then left with no window at all once the dialog has gone and the document is
-        // saved (Qt then has no focus window); the window is then given it, as a user's click would.
+        // The next round starts from the main window with the keyboard. Under openbox Qt is now and
+        // then left with no focus window once the dialog has gone and the document is saved, while
+        // the X server and the window manager give the main window the keyboard: a key typed then
+        // still reaches it (Ctrl+S saves), but Qt calls no window active. The window is then
+        // activated, as a user's click would.
         if (!QTest::qWaitForWindowActive(Frame(), 5000))
             Frame()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Frame(), kPatienceMs))
