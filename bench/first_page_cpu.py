@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Where a launch's time goes up to its first paint on screen, by the kernel's scheduler.
 
-    sudo bench/first_page_cpu.py [--runs N] [--cpus LIST] [--watch WATCH] FILE PROGRAM...
+    sudo bench/first_page_cpu.py [--runs N] [--cpus LIST] [--watch WATCH] [--who] FILE PROGRAM...
 
 Launches each PROGRAM on FILE in turn, N rounds (5 by default), on the X display of $DISPLAY,
 pinned to the processors LIST (2-5 by default) as bench/first_page_race.sh pins its race. With
@@ -19,8 +19,12 @@ For that span (exec to the first flush) it prints, per launch and then the media
 What is left of wall beside ui and wait is the UI thread asleep: replies of the X server, the
 window manager's mapping, locks. Each --probe NAME=BINARY:SYMBOL (a mangled name, as `nm` shows
 it) adds, per launch, the UI thread's processor time and the wall time of the first call of that
-function before the first flush, and when it began ("NAME cpu/wall@start"). Needs root (the trace
-file system) and Qt 6's libQt6Gui.
+function before the first flush, and when it began ("NAME cpu/wall@start"). --who adds, per
+program, what held the processors of LIST while the UI thread was waiting for one: each thread of
+the program ("ours:" and its name), each other program by name, "idle" for a processor that ran
+nothing (the wake-up had not taken effect yet), in processor-milliseconds a launch; with four
+processors they add up to about four times "wait". Needs root (the trace file system) and Qt 6's
+libQt6Gui.
 Reads no home folder of the user: each program runs with a home of its own made here.
 """
 import argparse
@@ -120,13 +124,64 @@ def launch(program, path, cpus, watch, home):
         return f.read().splitlines()
 
 
-LINE = re.compile(r"^\s*(.+?)-(\d+)\s+\[\d+\].*? (\d+\.\d+): (\w+): (.*)$")
+LINE = re.compile(r"^\s*(.+?)-(\d+)\s+\[(\d+)\].*? (\d+\.\d+): (\w+): (.*)$")
 
 
-def measure(lines, program):
-    """wall, ui, all, wait in milliseconds for the launch of program in the trace, and the first
-    call of each probed function before the first flush as (ui, wall, start); None without a
-    flush."""
+def processors(spec):
+    """The processors of a taskset list such as 2-5 or 0,2,4-7."""
+    chosen = set()
+    for part in spec.split(","):
+        first, _, last = part.partition("-")
+        chosen.update(range(int(first), int(last or first) + 1))
+    return chosen
+
+
+def holders(events, pid, threads, start, end, cpus):
+    """Processor-milliseconds of each holder of the processors cpus while the UI thread pid was
+    ready to run but not running, between start and end."""
+    running, spans = {}, collections.defaultdict(list)
+    for t, kind, body, cpu in events:
+        if kind != "sched_switch":
+            continue
+        nxt = re.search(r"next_comm=(.*) next_pid=(\d+)", body)
+        if cpu in running:
+            spans[cpu].append((running[cpu][0], t, running[cpu][1]))
+        running[cpu] = (t, (nxt.group(1), int(nxt.group(2))))
+    for cpu, (since, who) in running.items():
+        spans[cpu].append((since, end, who))
+    waits, ready = [], None
+    for t, kind, body, _ in events:
+        if t < start or t > end:
+            continue
+        if kind == "sched_switch":
+            if re.search(rf"prev_pid={pid} ", body) and re.search(r"prev_state=R", body):
+                ready = t
+            if re.search(rf"next_pid={pid} ", body) and ready is not None:
+                waits.append((ready, t))
+                ready = None
+        elif kind == "sched_wakeup" and re.search(rf" pid={pid} ", body) and ready is None:
+            ready = t
+    held = collections.Counter()
+    for a, b in waits:
+        for cpu in cpus:
+            for s, e, (comm, tid) in spans.get(cpu, []):
+                overlap = min(b, e) - max(a, s)
+                if overlap <= 0:
+                    continue
+                if tid == 0:
+                    name = "idle"
+                elif tid in threads:
+                    name = "ours:" + comm + (" (UI)" if tid == pid else "")
+                else:
+                    name = comm
+                held[name] += overlap * 1000.0
+    return held
+
+
+def measure(lines, program, cpus):
+    """wall, ui, all, wait in milliseconds for the launch of program in the trace, the first call
+    of each probed function before the first flush as (ui, wall, start), and what held the
+    processors cpus while the UI thread waited (holders); None without a flush."""
     start = end = pid = None
     events = []
     calls = {}
@@ -134,7 +189,7 @@ def measure(lines, program):
         m = LINE.match(line)
         if not m:
             continue
-        t, kind, body = float(m.group(3)), m.group(4), m.group(5)
+        t, kind, body, cpu = float(m.group(4)), m.group(5), m.group(6), int(m.group(3))
         if kind == "sched_process_exec" and start is None:
             exec_m = re.search(r"filename=(\S+) pid=(\d+)", body)
             if exec_m and os.path.realpath(exec_m.group(1)) == os.path.realpath(program):
@@ -143,12 +198,12 @@ def measure(lines, program):
             end = t
         elif start is not None and end is None and int(m.group(2)) == pid and kind not in calls:
             calls[kind] = t
-        events.append((t, kind, body))
+        events.append((t, kind, body, cpu))
     if start is None or end is None:
         return None
     on_cpu, waiting = collections.Counter(), collections.Counter()
     running, ready, threads = {pid: start}, {}, {pid}
-    for t, kind, body in events:
+    for t, kind, body, _ in events:
         if t < start or t > end:
             continue
         if kind == "sched_switch":
@@ -170,7 +225,7 @@ def measure(lines, program):
         on_cpu[thread] += end - since
     ms = 1000.0
     ui_spans, since = [], start
-    for t, kind, body in events:
+    for t, kind, body, _ in events:
         if kind != "sched_switch" or t < start or t > end:
             continue
         if since is not None and re.search(rf"prev_pid={pid} ", body):
@@ -187,7 +242,8 @@ def measure(lines, program):
     functions = {name: (ui_between(calls[name], calls[name + "_ret"]), (calls[name + "_ret"] - calls[name]) * ms,
                         (calls[name] - start) * ms)
                  for name in calls if name + "_ret" in calls}
-    return ((end - start) * ms, on_cpu[pid] * ms, sum(on_cpu[t] for t in threads) * ms, waiting[pid] * ms), functions
+    totals = ((end - start) * ms, on_cpu[pid] * ms, sum(on_cpu[t] for t in threads) * ms, waiting[pid] * ms)
+    return totals, functions, holders(events, pid, threads, start, end, cpus)
 
 
 def main():
@@ -195,6 +251,7 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--cpus", default="2-5")
     parser.add_argument("--watch")
+    parser.add_argument("--who", action="store_true")
     parser.add_argument("--probe", action="append", default=[], metavar="NAME=BINARY:SYMBOL")
     parser.add_argument("file")
     parser.add_argument("programs", nargs="+")
@@ -211,6 +268,7 @@ def main():
     write("trace_clock", "mono")
     work = tempfile.mkdtemp()
     figures = collections.defaultdict(list)
+    held = collections.defaultdict(collections.Counter)
     try:
         homes = {}
         for i, program in enumerate(args.programs):
@@ -220,11 +278,13 @@ def main():
         for run in range(args.runs):
             order = args.programs[run % len(args.programs):] + args.programs[:run % len(args.programs)]
             for program in order:
-                got = measure(launch(program, args.file, args.cpus, args.watch, homes[program]), program)
+                got = measure(launch(program, args.file, args.cpus, args.watch, homes[program]), program,
+                              processors(args.cpus))
                 if got is None:
                     print(f"run {run + 1} {program} failed")
                     continue
-                totals, functions = got
+                totals, functions, holding = got
+                held[program].update(holding)
                 calls = " ".join(f"{name} %.2f/%.2f@%.0f" % functions[name] for name in sorted(
                     functions, key=lambda name: functions[name][2]))
                 print(f"run {run + 1} {program} wall %.1f ui %.1f all %.1f wait %.1f" % totals, calls)
@@ -235,6 +295,10 @@ def main():
     for program, rows in figures.items():
         medians = [statistics.median(column) for column in zip(*rows)]
         print(f"median {program} ({len(rows)} runs): wall %.1f ui %.1f all %.1f wait %.1f ms" % tuple(medians))
+        if args.who:
+            for name, total in held[program].most_common():
+                if total / len(rows) >= 0.05:
+                    print(f"  while its UI thread waited: {name} %.2f processor-ms a launch" % (total / len(rows)))
 
 
 if __name__ == "__main__":
