@@ -136,9 +136,9 @@ def processors(spec):
     return chosen
 
 
-def holders(events, pid, threads, start, end, cpus):
-    """Processor-milliseconds of each holder of the processors cpus while the UI thread pid was
-    ready to run but not running, between start and end."""
+def holders(events, waits, pid, threads, end, cpus):
+    """Processor-milliseconds of each holder of the processors cpus during waits, the spans in
+    which the UI thread pid was ready to run but not running."""
     running, spans = {}, collections.defaultdict(list)
     for t, kind, body, cpu in events:
         if kind != "sched_switch":
@@ -149,18 +149,6 @@ def holders(events, pid, threads, start, end, cpus):
         running[cpu] = (t, (nxt.group(1), int(nxt.group(2))))
     for cpu, (since, who) in running.items():
         spans[cpu].append((since, end, who))
-    waits, ready = [], None
-    for t, kind, body, _ in events:
-        if t < start or t > end:
-            continue
-        if kind == "sched_switch":
-            if re.search(rf"prev_pid={pid} ", body) and re.search(r"prev_state=R", body):
-                ready = t
-            if re.search(rf"next_pid={pid} ", body) and ready is not None:
-                waits.append((ready, t))
-                ready = None
-        elif kind == "sched_wakeup" and re.search(rf" pid={pid} ", body) and ready is None:
-            ready = t
     held = collections.Counter()
     for a, b in waits:
         for cpu in cpus:
@@ -202,7 +190,7 @@ def measure(lines, program, cpus):
     if start is None or end is None:
         return None
     on_cpu, waiting = collections.Counter(), collections.Counter()
-    running, ready, threads = {pid: start}, {}, {pid}
+    running, ready, threads, ui_waits = {pid: start}, {}, {pid}, []
     for t, kind, body, _ in events:
         if t < start or t > end:
             continue
@@ -214,7 +202,10 @@ def measure(lines, program, cpus):
             if re.search(r"prev_state=R", body):
                 ready[prev] = t
             if nxt in ready:
-                waiting[nxt] += t - ready.pop(nxt)
+                since = ready.pop(nxt)
+                waiting[nxt] += t - since
+                if nxt == pid:
+                    ui_waits.append((since, t))
             running[nxt] = t
         elif kind in ("sched_wakeup", "sched_wakeup_new"):
             woken = int(re.search(r"pid=(\d+)", body).group(1))
@@ -243,7 +234,7 @@ def measure(lines, program, cpus):
                         (calls[name] - start) * ms)
                  for name in calls if name + "_ret" in calls}
     totals = ((end - start) * ms, on_cpu[pid] * ms, sum(on_cpu[t] for t in threads) * ms, waiting[pid] * ms)
-    return totals, functions, holders(events, pid, threads, start, end, cpus)
+    return totals, functions, holders(events, ui_waits, pid, threads, end, cpus)
 
 
 def main():
