@@ -169,7 +169,8 @@ def holders(events, waits, pid, threads, end, cpus):
 def measure(lines, program, cpus):
     """wall, ui, all, wait in milliseconds for the launch of program in the trace, the first call
     of each probed function before the first flush as (ui, wall, start), and what held the
-    processors cpus while the UI thread waited (holders); None without a flush."""
+    processors cpus while the UI thread waited (holders; empty when cpus is None); None without a
+    flush."""
     start = end = pid = None
     events = []
     calls = {}
@@ -234,7 +235,8 @@ def measure(lines, program, cpus):
                         (calls[name] - start) * ms)
                  for name in calls if name + "_ret" in calls}
     totals = ((end - start) * ms, on_cpu[pid] * ms, sum(on_cpu[t] for t in threads) * ms, waiting[pid] * ms)
-    return totals, functions, holders(events, ui_waits, pid, threads, end, cpus)
+    held = holders(events, ui_waits, pid, threads, end, cpus) if cpus is not None else collections.Counter()
+    return totals, functions, held
 
 
 def main():
@@ -270,7 +272,7 @@ def main():
             order = args.programs[run % len(args.programs):] + args.programs[:run % len(args.programs)]
             for program in order:
                 got = measure(launch(program, args.file, args.cpus, args.watch, homes[program]), program,
-                              processors(args.cpus))
+                              processors(args.cpus) if args.who else None)
                 if got is None:
                     print(f"run {run + 1} {program} failed")
                     continue
