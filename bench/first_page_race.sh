@@ -1,7 +1,7 @@
 #!/bin/bash
 # Launch to the first page fully on screen: OrvendPDF against MuPDF's X11 viewer.
 #
-#   bench/first_page_race.sh [--runs N] [--compare OTHER_ORVENDPDF]... WATCH ORVENDPDF FILE...
+#   bench/first_page_race.sh [--runs N] [--launches K] [--compare OTHER_ORVENDPDF]... WATCH ORVENDPDF FILE...
 #
 # WATCH is build/orvend-first-page-watch, ORVENDPDF build/orvendpdf. Both readers run on one
 # Xvfb display of 1600 x 1000 (depth 24) under openbox, started here on a free display number and
@@ -9,28 +9,36 @@
 # are read or written). For each file: one warm-up launch of each reader (not counted: file and
 # libraries in the page cache, our settings folder made), then N rounds (5 by default), each
 # launching every reader once, each round starting one reader later than the one before (the
-# reader launched first in a round was the slower one more often than not). The figure of a launch is the
+# reader launched first in a round was the slower one more often than not). With --launches K (1 by
+# default) a round launches every reader K times, interleaved, and the round's figure of a reader
+# is the median of its K launches: two launches of one program differ by up to 1.6 x on a
+# virtual machine, so one launch a round says little of one round. The figure of a launch is the
 # watch's: from just before the reader is started to the first screen grab from which the
 # first page never changed again. Prints every launch and, per file and reader, the median.
 # --compare races a second build of OrvendPDF (another commit's build/orvendpdf) in the same
 # rounds, as "other", with a home folder of its own; a second and third --compare race as "other2",
-# "other3" (say the before build and the floor in one run beside the program).
+# "other3" (say the before build and the floor in one run beside the program). After each file,
+# every reader's figure of each round divided by "other"'s of the same round: their median, the
+# largest and how many rounds were over 1.25 x (with the floor as the first --compare, the
+# program's price over the floor round by round).
 #
 # Needs Xvfb and openbox (Debian packages xvfb, openbox); MuPDF's viewer (package mupdf: mupdf-x11
 # or mupdf) races too when it is installed, and is left out, with a word, when it is not.
 set -euo pipefail
 
 runs=5
+launches=1
 others=()
 while [ $# -gt 0 ]; do
     case "$1" in
     --runs) runs=$2; shift 2 ;;
+    --launches) launches=$2; shift 2 ;;
     --compare) others+=("$(realpath "$2")"); shift 2 ;;
     *) break ;;
     esac
 done
 if [ $# -lt 3 ]; then
-    echo "usage: $0 [--runs N] [--compare OTHER_ORVENDPDF]... WATCH ORVENDPDF FILE..." >&2
+    echo "usage: $0 [--runs N] [--launches K] [--compare OTHER_ORVENDPDF]... WATCH ORVENDPDF FILE..." >&2
     exit 2
 fi
 watch=$(realpath "$1")
@@ -91,9 +99,28 @@ median() {
     sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
+# Reads "round reader ms" lines; prints each reader's round-by-round ratio to "other".
+round_ratios() {
+    awk '$3 != "-" { ms[$1, $2] = $3; rounds[$1] = 1; readers[$2] = 1 }
+        END {
+            for (reader in readers)
+                for (run in rounds)
+                    if (reader != "other" && (run, reader) in ms && (run, "other") in ms)
+                        print reader, ms[run, reader] / ms[run, "other"]
+        }' | sort -k1,1 -k2,2g | awk -v name="$1" '
+        function report() {
+            if (n == 0) return
+            mid = n % 2 ? r[(n + 1) / 2] : (r[n / 2] + r[n / 2 + 1]) / 2
+            printf "%s rounds %s / other: median %.3f, largest %.3f, %d of %d over 1.25\n", name, reader, mid, r[n], over, n
+        }
+        $1 != reader { report(); reader = $1; n = 0; over = 0 }
+        { r[++n] = $2; if ($2 > 1.25) over++ }
+        END { report() }'
+}
+
 compared=""
 for i in "${!other_names[@]}"; do compared="$compared; ${other_names[$i]} ${others[$i]}"; done
-echo "display $DISPLAY 1600x1000 under openbox; $runs interleaved runs; viewer ${mupdf:-none}$compared"
+echo "display $DISPLAY 1600x1000 under openbox; $runs interleaved rounds of $launches launch(es) of each reader; viewer ${mupdf:-none}$compared"
 uptime  # the machine's load, before and after
 for file in "$@"; do
     file=$(realpath "$file")
@@ -102,15 +129,24 @@ for file in "$@"; do
         launch $reader "$file" >/dev/null
         : >"$work/$reader.ms"
     done
+    : >"$work/rounds"
     for run in $(seq "$runs"); do
         # Each round starts one reader later: the reader launched first in a round was the
         # slower one more often than not, so every reader takes each place in turn.
         read -r -a order <<<"$readers"
-        shift_by=$(((run - 1) % ${#order[@]}))
-        for reader in "${order[@]:shift_by}" "${order[@]:0:shift_by}"; do
-            ms=$(launch $reader "$file")
-            echo "$name run $run $reader $ms"
-            [ "$ms" = failed ] || echo "$ms" >>"$work/$reader.ms"
+        for reader in $readers; do : >"$work/$reader.round"; done
+        for launch_number in $(seq "$launches"); do
+            shift_by=$(((run - 1 + launch_number - 1) % ${#order[@]}))
+            for reader in "${order[@]:shift_by}" "${order[@]:0:shift_by}"; do
+                ms=$(launch $reader "$file")
+                echo "$name run $run $reader $ms"
+                [ "$ms" = failed ] || { echo "$ms" >>"$work/$reader.ms"; echo "$ms" >>"$work/$reader.round"; }
+            done
+        done
+        for reader in $readers; do
+            round_ms=$(median <"$work/$reader.round")
+            [ "$launches" -eq 1 ] || echo "$name round $run $reader $round_ms"
+            echo "$run $reader $round_ms" >>"$work/rounds"
         done
     done
     summary="$name median"
@@ -118,6 +154,7 @@ for file in "$@"; do
         summary="$summary $reader $(median <"$work/$reader.ms") ms ($(wc -l <"$work/$reader.ms") runs)"
     done
     echo "$summary"
+    [ ${#others[@]} -eq 0 ] || round_ratios "$name" <"$work/rounds"
 done
 if [ -s "$work/errors" ]; then
     echo "messages of the launches:"
