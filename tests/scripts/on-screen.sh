@@ -43,12 +43,28 @@ if [ -z "$number" ]; then
 fi
 export DISPLAY=:$number
 # The command starts once openbox manages the screen: it sets _NET_SUPPORTING_WM_CHECK on the
-# root window then.
-openbox --sm-disable >"$home/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    kill -0 "$wm_pid" 2>/dev/null || break
-    sleep 0.05
+# root window then. Under load openbox now and then fails to open a display that Xvfb has just
+# said accepts clients ("Failed to open the display"); it is started again then, and the command
+# never runs without a window manager.
+managed=""
+for attempt in 1 2 3 4 5; do
+    openbox --sm-disable >"$home/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 1200); do
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+            managed=yes
+            break 2
+        fi
+        kill -0 "$wm_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill "$wm_pid" 2>/dev/null
+    wait "$wm_pid" 2>/dev/null
+    echo "on-screen.sh: openbox did not take the screen (attempt $attempt):" >&2
+    cat "$home/openbox.log" >&2
 done
+if [ -z "$managed" ]; then
+    echo "on-screen.sh: no window manager on the screen; the command did not run" >&2
+    exit 2
+fi
 "$@"
